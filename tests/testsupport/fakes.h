@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/eventpause.h"
+#include "core/timer.h"
+#include "panel/serialport.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+// Test doubles of the small interfaces the logic receives.
+
+class FakeClock : public Clock {
+public:
+  explicit FakeClock(QDateTime start = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 0)))
+      : m_now(std::move(start)) {}
+  QDateTime now() const override {
+    const QDateTime t = m_now;
+    if (m_onRead) m_onRead();
+    return t;
+  }
+  void set(const QDateTime& t) { m_now = t; }
+  void advanceSeconds(qint64 s) { m_now = m_now.addSecs(s); }
+  // Runs after every reading of the clock (for a midnight between two readings).
+  void setOnRead(std::function<void()> f) { m_onRead = std::move(f); }
+
+private:
+  QDateTime m_now;
+  std::function<void()> m_onRead;
+};
+
+class FakeTimer : public Timer {
+public:
+  void start() override { m_active = true; ++m_starts; }
+  void stop() override { m_active = false; }
+  bool isActive() const override { return m_active; }
+  // Delivers one tick, as the event loop would when the interval has passed.
+  void tick() { fire(); }
+  int starts() const { return m_starts; }
+
+private:
+  bool m_active = false;
+  int m_starts = 0;
+};
+
+// Runs a callback in place of the events that would be handled during the pause.
+class FakePause : public EventPause {
+public:
+  void pause(int milliseconds) override {
+    m_pauses.append(milliseconds);
+    if (m_during) m_during();
+  }
+  void setDuring(std::function<void()> f) { m_during = std::move(f); }
+  const QList<int>& pauses() const { return m_pauses; }
+
+private:
+  QList<int> m_pauses;
+  std::function<void()> m_during;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+  bool askYesNo(const QString& title, const QString& text) override {
+    asked.append(title + "|" + text);
+    return answerYes;
+  }
+  void warn(const QString& title, const QString& text) override {
+    warnings.append(title + "|" + text);
+  }
+  QString openFile(const QString& title, const QString& startFolder, const QString& filter) override {
+    openRequests.append(title + "|" + startFolder + "|" + filter);
+    return fileToOpen;
+  }
+  bool choosePrinter() override {
+    ++printerDialogs;
+    return confirmPrinter;
+  }
+
+  bool answerYes = false;
+  QString fileToOpen;
+  bool confirmPrinter = false;
+  QStringList asked, warnings, openRequests;
+  int printerDialogs = 0;
+};
+
+// A serial port with a scripted far end: what the program writes is kept in
+// written(); receive() queues characters and raises the notification.
+class FakeSerialPort : public SerialPort {
+public:
+  void setCommPort(qint16 port) override;
+  void setSettings(const QString& settings) override;
+  void setDTREnable(bool enable) override { dtr = enable; }
+  void setRTSEnable(bool enable) override { rts = enable; }
+  void setRThreshold(qint16 threshold) override { rThreshold = threshold; }
+  void setInputLen(qint16 length) override { inputLen = length; }
+  void setPortOpen(bool open) override;
+  bool portOpen() const override { return m_open; }
+  void output(const QByteArray& text) override;
+  QByteArray input() override;
+  int inBufferCount() const override { return int(m_in.size()); }
+  int commEvent() const override { return m_commEvent; }
+
+  // Far end.
+  void receive(const QByteArray& bytes, int commEvent = CommEventReceive);
+  QByteArray takeWritten() { return std::exchange(m_written, {}); }
+  const QByteArray& written() const { return m_written; }
+
+  bool failOpen = false;    // opening throws, as for a missing device
+  bool failOutput = false;  // output throws even when open
+  std::optional<qint16> commPort;
+  QString settings;
+  bool dtr = true, rts = true;
+  qint16 rThreshold = 0, inputLen = 0;
+  int opens = 0, closes = 0;
+
+private:
+  bool m_open = false;
+  int m_commEvent = 0;
+  QByteArray m_in;
+  QByteArray m_written;
+};
