@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/grafdata.h"
+#include "core/grafdata.h"
 
 #include <QString>
 #include <array>

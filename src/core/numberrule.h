@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringView>
+#include <optional>
+
+// Reads the leading number of a text the way the panel's replies and the
+// record files are read: blanks, tabs and line feeds are ignored wherever
+// they stand; an optional sign, digits with at most one point (always a
+// point, whatever the locale), an optional exponent (E or D, optional sign,
+// digits); or a radix prefix &H (hexadecimal) or &O (octal). Reading stops at
+// the first character that does not fit; a text without digits gives 0.
+// Returns nothing when the number does not fit a double (such as 1E999).
+// Written by hand because QString::toDouble accepts "nan", "inf" and other
+// forms this rule does not.
+std::optional<double> readNumberRule(QStringView text);
