@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/grafdata.h"
+
+// What the logic needs of a chart: set the data (column 0 the category
+// labels, every further column one series, one category per row), read and
+// set the row count (the chart keeps only its first n categories).
+class Chart {
+public:
+  virtual ~Chart() = default;
+  virtual void setData(const GrafData& data) = 0;
+  virtual int rowCount() const = 0;
+  virtual void setRowCount(int rows) = 0;
+};
