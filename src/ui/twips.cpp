@@ -1,0 +1,23 @@
+#include "ui/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+namespace {
+constexpr double TwipsPerInch = 1440.0;
+constexpr double DefaultDpi = 96.0;
+
+double screenDpi() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->logicalDotsPerInch() : DefaultDpi;
+}
+}  // namespace
+
+int twipsAt(int t, double dpi) { return int(std::lround(t * dpi / TwipsPerInch)); }
+
+int twips(int t) { return twipsAt(t, screenDpi()); }
+
+QRect twipsRect(int left, int top, int width, int height) {
+  return QRect(twips(left), twips(top), twips(width), twips(height));
+}
