@@ -1,0 +1,36 @@
+#include "print/printjob.h"
+
+#include "core/clock.h"
+#include "core/eventpause.h"
+#include "print/pageprinter.h"
+#include "print/printviewcontrol.h"
+
+PrintJob::PrintJob(PrintViewControl& view, PagePrinter& printer, const Clock& clock,
+                   EventPause& pause)
+    : m_view(view), m_printer(printer), m_clock(clock), m_pause(pause) {}
+
+QString PrintJob::headerText(const QDateTime& printed) {
+  return QStringLiteral(" Kelvora-Printing date/time: ") + printed.toString(u"dd.MM.yyyy") +
+         QLatin1Char(' ') + printed.toString(u"HH:mm");
+}
+
+PrintJob::Outcome PrintJob::C_PrintGraf() {
+  if (m_running) return Outcome::Busy;
+  m_view.showView();
+  return C_Print();
+}
+
+PrintJob::Outcome PrintJob::C_Print() {
+  if (m_running) return Outcome::Busy;
+  m_running = true;
+  // One reading for both: read apart, a midnight between them would stamp
+  // the page with the old date and the new day's time.
+  m_view.setHeaderText(headerText(m_clock.now()));
+  m_view.setViewEnabled(false);
+  m_view.showView();
+  m_pause.pause(PauseMilliseconds);
+  const bool printed = m_printer.printPage();
+  m_view.hideView();
+  m_running = false;
+  return printed ? Outcome::Printed : Outcome::Failed;
+}

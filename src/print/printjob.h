@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Clock;
+class EventPause;
+class PagePrinter;
+class PrintViewControl;
+
+// The print job: C_PrintGraf (the graph view's hidden command, the one way
+// in for every print) shows the print view and runs C_Print, which stamps
+// the header, waits a second handling events so the view is drawn (and a
+// log line due meanwhile still reaches the chart), prints the view as one
+// page and hides it again.
+//
+// A job runs at most once at a time: a request that arrives while a job is
+// in its pause (a nested tick or menu command) is dropped, since the page
+// being printed already shows the same view.
+class PrintJob {
+public:
+  enum class Outcome { Printed, Failed, Busy };
+
+  static constexpr int PauseMilliseconds = 1000;
+
+  PrintJob(PrintViewControl& view, PagePrinter& printer, const Clock& clock, EventPause& pause);
+
+  // Returns only when the job has ended, with the view hidden.
+  Outcome C_PrintGraf();
+  Outcome C_Print();
+  bool isRunning() const { return m_running; }
+
+  // " Kelvora-Printing date/time: dd.mm.yyyy hh:mm", date and time from one
+  // reading of the clock.
+  static QString headerText(const QDateTime& printed);
+
+private:
+  PrintViewControl& m_view;
+  PagePrinter& m_printer;
+  const Clock& m_clock;
+  EventPause& m_pause;
+  bool m_running = false;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "print/autoprintflag.h"
+#include "print/pageprinter.h"
+#include "print/printviewcontrol.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Test doubles of the print view, the page printer and the settings window's
+// flag. All of them write into one shared event list, so a test can check
+// the order in which the job and the requests touch them.
+
+class FakePrintView : public PrintViewControl {
+public:
+  explicit FakePrintView(QStringList& events) : m_events(events) {}
+  void setHeaderText(const QString& text) override {
+    header = text;
+    m_events.append(QStringLiteral("header"));
+  }
+  void setViewEnabled(bool on) override {
+    enabled = on;
+    m_events.append(on ? QStringLiteral("enable view") : QStringLiteral("disable view"));
+  }
+  void showView() override {
+    visible = true;
+    m_events.append(QStringLiteral("show"));
+  }
+  void hideView() override {
+    visible = false;
+    m_events.append(QStringLiteral("hide"));
+  }
+
+  QString header;
+  bool enabled = true;
+  bool visible = false;
+
+private:
+  QStringList& m_events;
+};
+
+// Keeps what the view showed at the moment of printing.
+class FakePagePrinter : public PagePrinter {
+public:
+  FakePagePrinter(QStringList& events, const FakePrintView& view)
+      : m_events(events), m_view(view) {}
+  bool printPage() override {
+    m_events.append(QStringLiteral("print"));
+    printedHeaders.append(m_view.header);
+    visibleWhenPrinted = m_view.visible;
+    enabledWhenPrinted = m_view.enabled;
+    return succeed;
+  }
+
+  bool succeed = true;
+  QStringList printedHeaders;
+  bool visibleWhenPrinted = false;
+  bool enabledWhenPrinted = true;
+
+private:
+  QStringList& m_events;
+  const FakePrintView& m_view;
+};
+
+class FakeAutoPrintFlag : public AutoPrintFlag {
+public:
+  explicit FakeAutoPrintFlag(QStringList& events) : m_events(events) {}
+  bool isAutoPrintDone() override {
+    ++reads;
+    m_events.append(QStringLiteral("read flag"));
+    return done;
+  }
+  void setAutoPrintDone() override {
+    done = true;
+    m_events.append(QStringLiteral("set flag"));
+  }
+
+  bool done = false;
+  int reads = 0;
+
+private:
+  QStringList& m_events;
+};

@@ -1,0 +1,162 @@
+#include "print/printrequests.h"
+
+#include "core/module1.h"
+#include "testsupport/fakes.h"
+#include "print/printfakes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintRequestsTest : public ::testing::Test {
+protected:
+  QStringList events;
+  Module1 state;
+  FakePrintView view{events};
+  FakePagePrinter printer{events, view};
+  FakeClock clock;
+  FakePause pause;
+  FakeDialogs dialogs;
+  FakeAutoPrintFlag flag{events};
+  int mainWindowEnabled = 0;
+  PrintJob job{view, printer, clock, pause};
+  PrintRequests requests{state, job, dialogs, flag, [this] {
+                           ++mainWindowEnabled;
+                           events.append(QStringLiteral("enable main window"));
+                         }};
+};
+
+struct AutoCase {
+  const char* name;
+  const char* configured;  // VremeAutoPrinta
+  const char* now;
+  bool alreadyDone;
+  bool flagRead;
+  bool printed;
+};
+
+TEST_F(PrintRequestsTest, AutoPrintCheckPassesItsThreeTestsInOrder) {
+  const AutoCase cases[] = {
+      {"no time configured", "", "12:00", false, false, false},
+      {"four characters", "6:30", "12:00", false, false, false},
+      {"six characters", "06:300", "12:00", false, false, false},
+      {"one character", "0", "12:00", false, false, false},
+      {"before the time", "06:30", "06:29", false, false, false},
+      {"at the time", "06:30", "06:30", false, true, true},
+      {"after the time", "06:30", "17:45", false, true, true},
+      {"last minute of the day", "23:55", "23:59", false, true, true},
+      {"after midnight, before the time", "23:55", "00:03", false, false, false},
+      {"time that sorts after 23:59", "24:00", "23:59", false, false, false},
+      {"tick text after 23:59", "00:00", "24:00", false, false, false},
+      // Text, not time: "12:00" sorts before "1:000" ('2' < ':').
+      {"text comparison, earlier", "1:000", "12:00", false, false, false},
+      {"text comparison, later", "1:000", "23:00", false, true, true},
+      {"five arbitrary characters", "ab:cd", "23:00", false, false, false},
+      {"already done", "06:30", "12:00", true, true, false},
+  };
+  for (const AutoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    printer.printedHeaders.clear();
+    flag.reads = 0;
+    flag.done = c.alreadyDone;
+    mainWindowEnabled = 0;
+    state.VremeAutoPrinta = QString::fromLatin1(c.configured);
+
+    requests.AutoPrintCheck(QString::fromLatin1(c.now));
+
+    EXPECT_EQ(flag.reads, c.flagRead ? 1 : 0);
+    EXPECT_EQ(printer.printedHeaders.size(), c.printed ? 1 : 0);
+    EXPECT_EQ(flag.done, c.printed || c.alreadyDone);
+    EXPECT_EQ(mainWindowEnabled, c.printed ? 1 : 0);
+  }
+}
+
+TEST_F(PrintRequestsTest, AutoPrintMarksDoneAndEnablesTheMainWindowAfterThePage) {
+  state.VremeAutoPrinta = QStringLiteral("06:30");
+  requests.AutoPrintCheck(QStringLiteral("06:31"));
+  EXPECT_EQ(events, QStringList({"read flag", "show", "header", "disable view", "show", "print",
+                                 "hide", "set flag", "enable main window"}));
+
+  events.clear();
+  requests.AutoPrintCheck(QStringLiteral("06:50"));
+  EXPECT_EQ(events, QStringList({"read flag"})) << "prints once per flag";
+}
+
+TEST_F(PrintRequestsTest, FailedAutoPrintIsMarkedDoneWithoutABox) {
+  state.VremeAutoPrinta = QStringLiteral("06:30");
+  printer.succeed = false;
+  requests.AutoPrintCheck(QStringLiteral("07:00"));
+  EXPECT_TRUE(flag.done);
+  EXPECT_EQ(mainWindowEnabled, 1);
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
+  EXPECT_FALSE(view.visible);
+
+  requests.AutoPrintCheck(QStringLiteral("07:01"));
+  EXPECT_EQ(printer.printedHeaders.size(), 1) << "no retry at every cycle end";
+}
+
+TEST_F(PrintRequestsTest, AutoPrintDroppedByARunningJobIsLeftForTheNextCycleEnd) {
+  state.VremeAutoPrinta = QStringLiteral("06:30");
+  dialogs.answerYes = true;
+  // The on-demand job's pause handles a sampling tick that ends the cycle.
+  pause.setDuring([this] { requests.AutoPrintCheck(QStringLiteral("06:30")); });
+  requests.Command2();
+  EXPECT_EQ(printer.printedHeaders.size(), 1);
+  EXPECT_FALSE(flag.done);
+  EXPECT_EQ(mainWindowEnabled, 1) << "the flag read may have disabled it";
+
+  pause.setDuring({});
+  requests.AutoPrintCheck(QStringLiteral("06:31"));
+  EXPECT_EQ(printer.printedHeaders.size(), 2);
+  EXPECT_TRUE(flag.done);
+}
+
+TEST_F(PrintRequestsTest, Command2PrintsOnlyOnYes) {
+  const struct {
+    const char* name;
+    bool yes;
+    bool printerSucceeds;
+    int pages;
+    int warnings;
+  } cases[] = {
+      {"answered No or closed", false, true, 0, 0},
+      {"answered Yes", true, true, 1, 0},
+      {"answered Yes, printer failed", true, false, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs = FakeDialogs();
+    dialogs.answerYes = c.yes;
+    printer.succeed = c.printerSucceeds;
+    printer.printedHeaders.clear();
+    events.clear();
+
+    requests.Command2();
+
+    EXPECT_EQ(dialogs.asked,
+              QStringList({"Kelvora MsgBox:|Do you want to print the Graph on the screen now?"}));
+    EXPECT_EQ(printer.printedHeaders.size(), c.pages);
+    EXPECT_EQ(dialogs.warnings.size(), c.warnings);
+    EXPECT_FALSE(view.visible);
+    EXPECT_EQ(events.contains(QStringLiteral("show")), c.yes);
+    EXPECT_FALSE(events.contains(QStringLiteral("read flag")));
+    EXPECT_FALSE(events.contains(QStringLiteral("set flag")));
+  }
+}
+
+TEST_F(PrintRequestsTest, PrinterChoiceOnlyShowsTheDialog) {
+  for (const bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+    dialogs = FakeDialogs();
+    dialogs.confirmPrinter = confirm;
+    events.clear();
+    EXPECT_EQ(requests.ChoosePrinter(), confirm);
+    EXPECT_EQ(dialogs.printerDialogs, 1);
+    EXPECT_TRUE(events.isEmpty()) << "no page, no view, no flag";
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    EXPECT_TRUE(dialogs.warnings.isEmpty());
+  }
+}
+
+}  // namespace
