@@ -1,0 +1,49 @@
+#include "ui/captionframe.h"
+
+#include "ui/bgr.h"
+
+#include <QEvent>
+#include <QPainter>
+
+CaptionFrame::CaptionFrame(const QString& title, QWidget* parent)
+    : QWidget(parent), m_title(title) {
+  setAutoFillBackground(true);
+}
+
+void CaptionFrame::setTitle(const QString& title) {
+  m_title = title;
+  update();
+}
+
+void CaptionFrame::setColours(BgrColour text, BgrColour background) {
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, fromBgr(text));
+  p.setColor(QPalette::Window, fromBgr(background));
+  setPalette(p);
+}
+
+void CaptionFrame::changeEvent(QEvent* event) {
+  // A disabled frame shows its caption greyed, as its controls are.
+  if (event->type() == QEvent::EnabledChange) update();
+  QWidget::changeEvent(event);
+}
+
+void CaptionFrame::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QFontMetrics fm(font());
+  const int top = fm.height() / 2;
+  const QRect box = rect().adjusted(0, top, -1, -1);
+
+  // Etched border: a dark line with a light one beside it.
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setPen(Qt::white);
+  painter.drawRect(box.adjusted(1, 1, 0, 0));
+
+  if (m_title.isEmpty()) return;
+  const int textLeft = 7;
+  const QRect textRect(textLeft, 0, fm.horizontalAdvance(m_title) + 2, fm.height());
+  painter.fillRect(textRect, palette().color(QPalette::Window));
+  painter.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(0x80, 0x80, 0x80));
+  painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_title);
+}

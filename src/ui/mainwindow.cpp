@@ -1,0 +1,140 @@
+#include "ui/mainwindow.h"
+
+#include "ui/twips.h"
+#include "ui/windowplacement.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int ClientWidth = 19515;
+constexpr int ClientHeight = 10650;
+constexpr int StatusStripHeight = 270;
+
+// A black tile with a small chart of the four values in their readout colours.
+QIcon frameIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::black);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+  p.drawRect(1, 1, 29, 29);
+  const QColor colours[] = {Qt::red, Qt::cyan, Qt::yellow, Qt::green};
+  for (int k = 0; k < 4; ++k) {
+    p.setPen(QPen(colours[k], 2));
+    const int base = 8 + k * 6;
+    p.drawPolyline(QPolygon({QPoint(4, base + 2), QPoint(12, base - 2), QPoint(20, base + 1), QPoint(28, base - 3)}));
+  }
+  return QIcon(pixmap);
+}
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("frmMain");
+  setWindowIcon(frameIcon());
+
+  auto* central = new QWidget(this);
+  central->setAutoFillBackground(true);
+  QPalette black = central->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  central->setPalette(black);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  m_clientArea = new QWidget(central);
+  m_clientArea->setObjectName("clientArea");
+  layout->addWidget(m_clientArea, 1);
+
+  // Kept empty for the whole run; it only reserves the bottom edge.
+  auto* strip = new QWidget(central);
+  strip->setObjectName("sbStatusBar");
+  strip->setFixedHeight(twips(StatusStripHeight));
+  strip->setAutoFillBackground(true);
+  strip->setPalette(QGuiApplication::palette());
+  layout->addWidget(strip);
+
+  setCentralWidget(central);
+  buildMenus();
+
+  const QSize client(twips(ClientWidth), twips(ClientHeight));
+  resize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void MainWindow::setProgramName(const QString& programName) {
+  setWindowTitle(QStringLiteral("KelvoraS: ") + programName);
+}
+
+void MainWindow::placeChildren(QWidget* panel, QWidget* graph) {
+  if (panel) {
+    panel->setParent(m_clientArea);
+    panel->move(twips(50), twips(0));
+    panel->show();
+  }
+  if (graph) {
+    graph->setParent(m_clientArea);
+    graph->move(twips(0), twips(2060));
+    graph->show();
+  }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (m_centred) return;
+  m_centred = true;
+  centreOnScreen(this);
+}
+
+QMenu* MainWindow::addNamedMenu(const QString& objectName, const QString& title) {
+  QMenu* menu = menuBar()->addMenu(title);
+  menu->setObjectName(objectName);
+  return menu;
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const QString& objectName, const QString& caption) {
+  QAction* action = menu->addAction(caption);
+  action->setObjectName(objectName);
+  return action;
+}
+
+void MainWindow::addSeparator(QMenu* menu, const QString& objectName) {
+  QAction* separator = menu->addSeparator();
+  separator->setObjectName(objectName);
+}
+
+void MainWindow::buildMenus() {
+  QMenu* settings = addNamedMenu("mnuPodesavanja", "Settings");
+  // The menu ends in a separator; keep it drawn rather than collapsed.
+  settings->setSeparatorsCollapsible(false);
+  connect(addItem(settings, "mnuPodesavanjaOcitavanje", "Basic"), &QAction::triggered, this,
+          &MainWindow::basicRequested);
+  addSeparator(settings, "mnuPodesavanjaBar0");
+  connect(addItem(settings, "mnuPodesavanjaPanel1", "Panel1"), &QAction::triggered, this,
+          &MainWindow::panel1Requested);
+  // Only one panel is supported; its three siblings stay unavailable.
+  for (int k = 2; k <= 4; ++k)
+    addItem(settings, QStringLiteral("mnuPodesavanjaPanel%1").arg(k), QStringLiteral("Panel%1").arg(k))
+        ->setEnabled(false);
+  addSeparator(settings, "mnuPodesavanjaBar2");
+  connect(addItem(settings, "mnuPodesavanjaPrintera", "Printer"), &QAction::triggered, this,
+          &MainWindow::printerRequested);
+  addSeparator(settings, "mnuTimerBar0");
+
+  QMenu* help = addNamedMenu("mnuHelp", "Help");
+  connect(addItem(help, "mnuHelpHelp1", "Help1"), &QAction::triggered, this, &MainWindow::help1Requested);
+
+  QMenu* timer = addNamedMenu("mnuTimer", "Timer");
+  connect(addItem(timer, "mnuStartTimer", "Start"), &QAction::triggered, this, &MainWindow::startRequested);
+  connect(addItem(timer, "mnuStopTimer", "Stop"), &QAction::triggered, this, &MainWindow::stopRequested);
+
+  QMenu* graph = addNamedMenu("mnuGraph", "Graph");
+  connect(addItem(graph, "mnuViewSaved", "View saved"), &QAction::triggered, this,
+          &MainWindow::viewSavedRequested);
+  connect(addItem(graph, "mnuPrintGraph", "Print Graph"), &QAction::triggered, this,
+          &MainWindow::printGraphRequested);
+}
