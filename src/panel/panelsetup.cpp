@@ -1,0 +1,73 @@
+#include "panel/panelsetup.h"
+
+#include "panel/panelsettingsfile.h"
+
+#include <QRegularExpression>
+#include <limits>
+
+PanelSetup::PanelSetup(PanelLink& link, SerialPort& port, EventPause& pause, QString panelIniPath,
+                       QObject* parent)
+    : QObject(parent),
+      m_link(link),
+      m_port(port),
+      m_pause(pause),
+      m_panelIniPath(std::move(panelIniPath)) {}
+
+void PanelSetup::load() {
+  m_settings = PanelSettingsFile::read(m_panelIniPath);
+  apply();
+}
+
+void PanelSetup::apply() {
+  m_link.setId(m_settings.ID);
+  emit settingsLoaded(m_settings);
+  m_link.showLoaded();
+  OpenPort();
+}
+
+std::optional<qint16> PanelSetup::portNumber(const QString& com) {
+  // Digits only: "3.0" or "3,5" is not a whole number, whatever the locale.
+  static const QRegularExpression whole(QStringLiteral("^\\s*([+-]?\\d+)\\s*$"));
+  const QRegularExpressionMatch match = whole.match(com);
+  if (!match.hasMatch()) return std::nullopt;
+  bool ok = false;
+  const int number = match.captured(1).toInt(&ok);
+  if (!ok || number < std::numeric_limits<qint16>::min() || number > std::numeric_limits<qint16>::max())
+    return std::nullopt;
+  return qint16(number);
+}
+
+void PanelSetup::OpenPort() {
+  m_pause.pause(OpenPauseMs);
+  const std::optional<qint16> port = portNumber(m_settings.Com);
+  if (!port) {
+    m_link.showPortError();
+    return;
+  }
+  try {
+    m_port.setCommPort(*port);
+    m_port.setSettings(m_settings.Baud + QStringLiteral(",n,8,1"));
+    m_port.setDTREnable(false);
+    m_port.setRTSEnable(false);
+    m_port.setRThreshold(1);
+    m_port.setInputLen(1);
+    m_port.setPortOpen(true);
+  } catch (const SerialPortError&) {
+    m_link.showPortError();
+  }
+}
+
+bool PanelSetup::saveClose(const PanelSettings& fields) {
+  m_settings = fields;
+  const bool saved = PanelSettingsFile::write(m_panelIniPath, m_settings);
+  if (m_port.portOpen()) m_port.setPortOpen(false);
+  if (saved) {
+    load();
+    return true;
+  }
+  // Reading back the old file would silently undo the operator's edits:
+  // keep them for this run and say that they are not stored.
+  apply();
+  m_link.showSettingsNotSaved();
+  return false;
+}

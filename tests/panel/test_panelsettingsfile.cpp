@@ -1,0 +1,124 @@
+#include "panel/panelsettingsfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray DefaultFileBytes =
+    "\"1\",\"9600\",\"\",\"Panel1 label:\"\r\n"
+    "\"LabelOut1\",\"LabelOut2\",\"LabelOut3\",\"LabelOut4\",\"LabeLOut5\",\"LabelOut6\","
+    "\"LabelOut7\",\"LabelOut8\"\r\n";
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+PanelSettings edited() {
+  PanelSettings s;
+  s.Com = QStringLiteral(" 3 ");
+  s.Baud = QStringLiteral("19200");
+  s.ID = QStringLiteral("A");
+  s.Naziv = QStringLiteral("Boiler room, east");
+  for (int k = 0; k < 8; ++k) s.OutLabel[k] = QStringLiteral("Pump %1").arg(k + 1);
+  s.OutLabel[6] = QString();
+  s.OutLabel[7] = QStringLiteral("Fan \xe9t\xe9");  // Latin-1 letters
+  return s;
+}
+
+class PanelSettingsFileTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  QString path() const { return dir.filePath(QStringLiteral("ProbePanel1.ini")); }
+  QTemporaryDir dir;
+};
+
+TEST_F(PanelSettingsFileTest, DefaultsAreTheTwelveTextsOfAFreshPanel) {
+  const PanelSettings d;
+  EXPECT_EQ(d.Com, QStringLiteral("1"));
+  EXPECT_EQ(d.Baud, QStringLiteral("9600"));
+  EXPECT_TRUE(d.ID.isEmpty());
+  EXPECT_EQ(d.Naziv, QStringLiteral("Panel1 label:"));
+  const char* labels[] = {"LabelOut1", "LabelOut2", "LabelOut3", "LabelOut4",
+                          "LabeLOut5", "LabelOut6", "LabelOut7", "LabelOut8"};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(d.OutLabel[k], QLatin1String(labels[k])) << k;
+}
+
+TEST_F(PanelSettingsFileTest, MissingFileGivesDefaultsAndIsNotCreated) {
+  EXPECT_EQ(PanelSettingsFile::read(path()), PanelSettings());
+  EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(PanelSettingsFileTest, WritesTwoRecordLinesByteForByte) {
+  ASSERT_TRUE(PanelSettingsFile::write(path(), PanelSettings()));
+  EXPECT_EQ(readAll(path()), DefaultFileBytes);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ProbePanel1.ini")});
+}
+
+TEST_F(PanelSettingsFileTest, WrittenSettingsReadBackTheSame) {
+  ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
+  EXPECT_EQ(PanelSettingsFile::read(path()), edited());
+  EXPECT_TRUE(readAll(path()).startsWith("\" 3 \",\"19200\",\"A\",\"Boiler room, east\"\r\n"));
+}
+
+TEST_F(PanelSettingsFileTest, WritingReplacesTheWholeFile) {
+  ASSERT_TRUE(writeAll(path(), DefaultFileBytes + QByteArray(5000, 'x') + "\r\n"));
+  ASSERT_TRUE(PanelSettingsFile::write(path(), PanelSettings()));
+  EXPECT_EQ(readAll(path()), DefaultFileBytes);
+}
+
+TEST_F(PanelSettingsFileTest, FilesThatAreShortOrJunkGiveAllTwelveDefaults) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } const cases[] = {
+      {"empty", ""},
+      {"first_line_only", "\"3\",\"19200\",\"A\",\"Mine\"\r\n"},
+      {"eleven_items", "\"3\",\"19200\",\"A\",\"Mine\"\r\n\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\"\r\n"},
+      {"three_items", "\"3\",\"19200\",\"A\"\r\n"},
+      {"binary_without_separators", QByteArray("\x01\x02\xff\xfe\x7f\x80", 6)},
+      {"nul_bytes", QByteArray(64, '\0')},
+      {"one_megabyte_line", QByteArray(1 << 20, 'A')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(writeAll(path(), c.bytes));
+    EXPECT_EQ(PanelSettingsFile::read(path()), PanelSettings());
+    EXPECT_EQ(readAll(path()), c.bytes);  // reading leaves the file alone
+  }
+}
+
+TEST_F(PanelSettingsFileTest, AFailedWriteReportsItAndKeepsThePreviousFile) {
+  ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
+  // The new file cannot be made: its name is taken by a folder.
+  ASSERT_TRUE(QDir().mkpath(path() + QStringLiteral(".new")));
+  EXPECT_FALSE(PanelSettingsFile::write(path(), PanelSettings()));
+  EXPECT_EQ(PanelSettingsFile::read(path()), edited());
+}
+
+TEST_F(PanelSettingsFileTest, WritingIntoAMissingFolderFails) {
+  const QString nowhere = dir.filePath(QStringLiteral("missing/ProbePanel1.ini"));
+  EXPECT_FALSE(PanelSettingsFile::write(nowhere, PanelSettings()));
+  EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+#ifndef Q_OS_WIN
+TEST_F(PanelSettingsFileTest, WritingThroughALinkReplacesTheFileItPointsAt) {
+  const QString real = dir.filePath(QStringLiteral("shared.ini"));
+  ASSERT_TRUE(writeAll(real, DefaultFileBytes));
+  ASSERT_TRUE(QFile::link(real, path()));
+  ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
+  EXPECT_TRUE(QFileInfo(path()).isSymLink());
+  EXPECT_EQ(PanelSettingsFile::read(real), edited());
+}
+#endif
+
+}  // namespace
