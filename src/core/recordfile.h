@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
+#include <optional>
 #include <variant>
 
 // One item of a record line, and one target that a read fills.
@@ -11,11 +15,70 @@ using RecordTarget = std::variant<qint16*, QString*, float*>;
 
 // The bytes of one record line: items separated by commas, texts in double
 // quotes (unchanged, no escape), numbers bare with a point, then CR LF.
-// Texts are stored one byte a character (Latin-1).
+// Texts are stored one byte a character (Latin-1; other characters become
+// '?'). A single that is not finite is written as an empty item.
 QByteArray recordLineBytes(const QList<RecordItem>& items);
+
+// Reads record items from bytes, so files and tests (and fuzzers) share one
+// reader. The rules:
+// - Blanks and tabs before an item are skipped. An item in double quotes is
+//   the text up to the next double quote, across line ends too (a legend
+//   with a line break reads back whole, its line end bytes unchanged);
+//   characters between the closing quote and the next comma or line end are
+//   dropped. Quotes left open take the rest of the data. Any other item runs
+//   to the next comma or line end, without its trailing blanks.
+// - CR LF, a lone CR and a lone LF each end a line; a line end ends an item
+//   as a comma does. An empty item gives an empty text or 0.
+// - A number target reads the leading number of its item (readNumberRule).
+//   A 16-bit target takes it rounded to the nearest whole number, halves to
+//   the even neighbour (2.5 gives 2); a value outside the target's range, or
+//   too large for a double, gives 0, as a text that is no number does.
+// - A line holding a control byte (NUL and the like; tabs are fine) or
+//   longer than MaxLineBytes, or a quoted text longer than MaxItemBytes, is
+//   not a record line: the read that meets it fails. So junk, binary files
+//   and endless lines fail quickly, with bounded memory.
+// - Once a read has failed, every later read fails too.
+class RecordItemReader {
+public:
+  static constexpr qsizetype MaxLineBytes = 32767;
+  static constexpr qsizetype MaxItemBytes = 32767;
+
+  // Reads the device from its current position up to its end.
+  explicit RecordItemReader(QIODevice& device);
+
+  // Fills the targets in order; false when the data ends first or holds a
+  // line that is not a record line. Targets filled before stay stored.
+  bool read(const QList<RecordTarget>& targets);
+
+private:
+  enum class Outcome { Done, EndOfData, Unusable };
+
+  Outcome readItem(QByteArray& item);
+  Outcome readQuotedItem(QByteArray& item);
+  void endItemAt(qsizetype comma);
+  Outcome loadLine();
+  int byteAt(qsizetype offset);
+  void fill(qsizetype count);
+
+  QIODevice& m_device;
+  QByteArray m_buffer;         // bytes taken from the device, not yet made lines
+  qsizetype m_bufferPos = 0;
+  bool m_deviceEnded = false;
+  QByteArray m_line;           // the current line, without its line end
+  QByteArray m_lineEnd;        // its line end bytes; empty for the last line of the data
+  qsizetype m_pos = 0;         // where the next item starts in m_line
+  bool m_haveLine = false;
+  bool m_failed = false;
+};
 
 // One open text file of record lines. Every caller opens, uses and closes
 // its file within one operation.
+// Writing anew goes to a temporary file beside the target that replaces it
+// on close, so a full disk or a crash while saving leaves the old file whole.
+// Appending hands each line to the file in one write and syncs it to disk;
+// a write that fails part-way is cut back off, and a last line left without
+// its line end (by a crash) gets one before the next line, so no torn line
+// is left by this program and two lines never merge.
 class RecordFile {
 public:
   enum class Mode { Read, WriteAnew, Append };
@@ -25,13 +88,26 @@ public:
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  bool open(const QString& path, Mode mode);  // Read fails when the file is missing
-  bool WriteRecordLine(const QList<RecordItem>& items);  // one whole line
+  // Read fails when the path is missing or not a regular file (a device or
+  // a pipe could block or never end); WriteAnew fails when the path exists
+  // but is not a regular file.
+  bool open(const QString& path, Mode mode);
+  bool WriteRecordLine(const QList<RecordItem>& items);  // one whole line; false on any failure
   // Fills the targets in order from the current position; false when the
-  // file ends first (the targets read before stay stored).
+  // file ends first (the targets read before stay stored). See RecordItemReader.
   bool ReadRecordItems(const QList<RecordTarget>& targets);
-  void close();  // closing a file that was never opened does nothing
+  // Closing a file that was never opened does nothing. True unless a file
+  // written anew could not replace the old one or a line of it failed; the
+  // old file then stays as it was.
+  bool close();
 
 private:
-  QFile m_file;
+  bool appendLine(const QByteArray& line);
+  bool writeAnewLine(const QByteArray& line);
+
+  std::optional<Mode> m_mode;
+  QFile m_file;           // reading and appending
+  QSaveFile m_saveFile;   // writing anew
+  std::optional<RecordItemReader> m_reader;
+  bool m_writeFailed = false;
 };
