@@ -1,0 +1,94 @@
+#include "core/grafdata.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+constexpr float Empty = std::numeric_limits<float>::quiet_NaN();
+
+bool sameCell(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+}  // namespace
+
+GrafData::GrafData(int rows, int colCount) : d(new Cells) {
+  d->rows = std::max(rows, 0);
+  d->colCount = std::max(colCount, 0);
+  d->values.assign(std::size_t(d->rows) * std::size_t(d->colCount), Empty);
+  d->labelStart.assign(std::size_t(d->rows), 0);
+  d->labelLength.assign(std::size_t(d->rows), 0);
+}
+
+QString GrafData::label(int row) const { return QString::fromLatin1(labelBytes(row)); }
+
+QByteArrayView GrafData::labelBytes(int row) const {
+  if (row < 0 || row >= rowCount()) return {};
+  return QByteArrayView(d->labelPool.constData() + d->labelStart[std::size_t(row)],
+                        d->labelLength[std::size_t(row)]);
+}
+
+float GrafData::value(int row, int col) const {
+  if (row < 0 || row >= rowCount() || col < 1 || col > colCount()) return Empty;
+  return d->values[std::size_t(row) * std::size_t(d->colCount) + std::size_t(col - 1)];
+}
+
+void GrafData::storeLabel(Cells& cells, int row, QByteArrayView text) {
+  const qsizetype length = std::min<qsizetype>(text.size(), MaxLabelBytes);
+  // Offsets are 32-bit to keep a million rows small; text past 4 GiB of
+  // labels (no real log file comes near) is stored empty rather than wrong.
+  if (cells.labelPool.size() + length > qsizetype(std::numeric_limits<quint32>::max())) {
+    cells.labelStart[std::size_t(row)] = 0;
+    cells.labelLength[std::size_t(row)] = 0;
+    return;
+  }
+  cells.labelStart[std::size_t(row)] = quint32(cells.labelPool.size());
+  cells.labelLength[std::size_t(row)] = quint16(length);
+  cells.labelPool.append(text.data(), length);
+}
+
+void GrafData::setLabel(int row, QByteArrayView latin1Text) {
+  if (row < 0 || row >= rowCount()) return;
+  storeLabel(*d, row, latin1Text);
+}
+
+void GrafData::setValue(int row, int col, float v) {
+  if (row < 0 || row >= rowCount() || col < 1 || col > colCount()) return;
+  d->values[std::size_t(row) * std::size_t(d->colCount) + std::size_t(col - 1)] = v;
+}
+
+void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
+  if (!d) d = new Cells;
+  Cells& cells = *d;
+  const int row = cells.rows;
+  cells.labelStart.push_back(0);
+  cells.labelLength.push_back(0);
+  ++cells.rows;
+  storeLabel(cells, row, latin1Text);
+  cells.values.insert(cells.values.end(), values, values + cells.colCount);
+}
+
+void GrafData::reserve(int rows, qsizetype labelBytes) {
+  if (!d) d = new Cells;
+  d->values.reserve(std::size_t(std::max(rows, 0)) * std::size_t(d->colCount));
+  d->labelStart.reserve(std::size_t(std::max(rows, 0)));
+  d->labelLength.reserve(std::size_t(std::max(rows, 0)));
+  d->labelPool.reserve(labelBytes);
+}
+
+GrafData GrafData::rows(int first, int count) const {
+  GrafData part(0, colCount());
+  part.reserve(count, 0);
+  for (int row = first; row < first + count; ++row) {
+    part.appendRow(labelBytes(row),
+                   d->values.data() + std::size_t(row) * std::size_t(d->colCount));
+  }
+  return part;
+}
+
+bool GrafData::operator==(const GrafData& other) const {
+  if (rowCount() != other.rowCount() || colCount() != other.colCount()) return false;
+  if (rowCount() == 0 || d == other.d) return true;
+  for (int row = 0; row < rowCount(); ++row) {
+    if (labelBytes(row) != other.labelBytes(row)) return false;
+  }
+  return std::equal(d->values.begin(), d->values.end(), other.d->values.begin(), sameCell);
+}

@@ -1,0 +1,108 @@
+#include "graph/graphview.h"
+
+#include "core/dialogs.h"
+#include "core/module1.h"
+#include "graph/cautodata4p.h"
+#include "graph/chart.h"
+#include "graph/grafreaderror.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+const QString OpenTitle = QStringLiteral("Open");
+const QString OpenFilter = QStringLiteral("txt Files (*.txt)|*.txt");
+const QString PrintFilePrefix = QStringLiteral(" File:");
+}  // namespace
+
+GraphView::GraphView(Module1& module, Chart& screen, Chart& print, Dialogs& dialogs,
+                     QObject* parent)
+    : QObject(parent),
+      m_module(module),
+      m_screen(screen),
+      m_print(print),
+      m_dialogs(dialogs),
+      m_colCount(m_labelGrafSet2.toShort()) {}
+
+void GraphView::setLabel1(const QString& folder) {
+  m_label1 = folder;
+  emit fileLabelsChanged();
+}
+
+void GraphView::setLabelGrafSet3(const QString& path) {
+  m_labelGrafSet3 = path;
+  emit fileLabelsChanged();
+}
+
+GrafData GraphView::readShown() {
+  const CAutoData4P reader;
+  return reader.GetGraf1(m_labelGrafSet3, m_colCount, m_module.grafData);
+}
+
+void GraphView::showLoaded(const GrafData& screenData) {
+  m_screen.setData(screenData);
+  m_grafRows = m_screen.rowCount();
+  m_print.setData(readShown());  // a second, separate read for the print view
+  m_print.setRowCount(m_screen.rowCount());
+  emit printFileLabelChanged(PrintFilePrefix + m_labelGrafSet3);
+}
+
+void GraphView::LoadGraf() { showLoaded(readShown()); }
+
+void GraphView::C_GrafUpisTrenutni() {
+  try {
+    LoadGraf();
+  } catch (const std::exception&) {
+    // Runs after every log line, inside the serial receive event: a file that
+    // cannot be read now is read again after the next line, and no message
+    // may interrupt an unattended program.
+  }
+}
+
+void GraphView::C_GrafUpias() {
+  const QString fileName = m_dialogs.openFile(OpenTitle, m_label1, OpenFilter);
+  if (fileName.isEmpty()) return;
+
+  // Read into a copy first, so that a file that cannot be read leaves the
+  // charts, the print view and the path shown as they were.
+  GrafData shared = m_module.grafData;
+  GrafData screenData;
+  try {
+    screenData = CAutoData4P().GetGraf1(fileName, m_colCount, shared);
+  } catch (const GrafReadError&) {
+    emit fileUnreadable(fileName);
+    return;
+  }
+  m_module.grafData = shared;
+  setLabelGrafSet3(fileName);
+  try {
+    showLoaded(screenData);
+  } catch (const GrafReadError&) {
+    // The file went away between the two reads: the screen shows it, the
+    // print view still the previous file.
+    emit fileUnreadable(fileName);
+  }
+}
+
+void GraphView::HScroll1_Change(int value) {
+  m_hValue = value;
+  const int v = m_vValue;
+  // The range follows the rows loaded; a file shorter than the window holds
+  // the maximum at the minimum, and the value set back into the range raises
+  // no further Change.
+  m_hMaximum = std::max(m_grafRows - v, HScrollMinimum);
+  m_hValue = std::clamp(m_hValue, HScrollMinimum, m_hMaximum);
+  emit scrollRangeChanged(HScrollMinimum, m_hMaximum, m_hValue);
+
+  const int h = m_hValue;
+  const GrafData& data = m_module.grafData;
+  // The window copies rows h..h+v and the chart keeps the first v of them; a
+  // window that reaches past the last row leaves the chart as it was.
+  if (qint64(h) + v >= data.rowCount()) return;
+  m_screen.setData(data.rows(h, v + 1));
+  m_screen.setRowCount(v);
+}
+
+void GraphView::setVScroll1(int value) {
+  m_vValue = std::clamp(value, VScrollMinimum, VScrollMaximum);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/grafdata.h"
+
+#include <QObject>
+#include <QString>
+
+class Chart;
+class Dialogs;
+struct Module1;
+
+// The logic of the graph window Graf1: which file the charts show, the load
+// of both charts from it (the live refresh after every log line, or a saved
+// file the operator opens) and the scroll window that narrows the screen
+// chart to VScroll1 rows starting at row HScroll1.
+//
+// Every load reads the file twice, once for the screen chart and once for the
+// print view's chart, so that a print always shows the whole file the screen
+// shows. Scrolling touches the screen chart only.
+class GraphView : public QObject {
+  Q_OBJECT
+
+public:
+  // The scroll bars' fixed settings.
+  static constexpr int HScrollMinimum = 0;
+  static constexpr int HScrollInitialMaximum = 120;  // until the first change
+  static constexpr int HScrollLargeStep = 10;
+  static constexpr int HScrollSmallStep = 1;
+  static constexpr int HScrollInitialValue = 1;
+  static constexpr int VScrollMinimum = 1;
+  static constexpr int VScrollMaximum = 30;
+  static constexpr int VScrollLargeStep = 5;
+  static constexpr int VScrollSmallStep = 1;
+  static constexpr int VScrollInitialValue = 3;  // set by the creation step
+
+  GraphView(Module1& module, Chart& screen, Chart& print, Dialogs& dialogs,
+            QObject* parent = nullptr);
+
+  // Hidden labels of the window.
+  const QString& LabelGrafSet2() const { return m_labelGrafSet2; }  // "4": the value columns
+  const QString& Label1() const { return m_label1; }  // start folder of the open dialog
+  const QString& LabelGrafSet3() const { return m_labelGrafSet3; }  // path of the file shown
+  void setLabel1(const QString& folder);
+  void setLabelGrafSet3(const QString& path);
+
+  int ColCount() const { return m_colCount; }
+  int GrafRows() const { return m_grafRows; }  // chart rows after the last load
+
+  int hScrollValue() const { return m_hValue; }
+  int hScrollMaximum() const { return m_hMaximum; }
+  int vScrollValue() const { return m_vValue; }
+
+  // Loads both charts from LabelGrafSet3. Throws GrafReadError when the file
+  // cannot be read; the steps done before stay done.
+  void LoadGraf();
+
+  // The live refresh (the Click of C_GrafUpisTrenutni): LoadGraf, ending
+  // silently on any failure.
+  void C_GrafUpisTrenutni();
+
+  // Open a saved file (the Click of C_GrafUpias): the open dialog, then
+  // LoadGraf of the chosen file. A file that cannot be read changes nothing
+  // and is reported through fileUnreadable.
+  void C_GrafUpias();
+
+  // The Change of HScroll1: the window of VScroll1 rows from row value.
+  void HScroll1_Change(int value);
+  // VScroll1 has no handler of its own: its value counts at the next scroll.
+  void setVScroll1(int value);
+
+signals:
+  // The print view's Label2: " File:" and the path of the file loaded.
+  void printFileLabelChanged(const QString& text);
+  // HScroll1's range or value was set by the logic; the widget mirrors it
+  // without raising another Change.
+  void scrollRangeChanged(int minimum, int maximum, int value);
+  // Label1 or LabelGrafSet3 changed.
+  void fileLabelsChanged();
+  // A file chosen in the open dialog could not be read; nothing changed.
+  void fileUnreadable(const QString& path);
+
+private:
+  GrafData readShown();
+  void showLoaded(const GrafData& screenData);
+
+  Module1& m_module;
+  Chart& m_screen;
+  Chart& m_print;
+  Dialogs& m_dialogs;
+
+  QString m_labelGrafSet2 = QStringLiteral("4");
+  QString m_label1;
+  QString m_labelGrafSet3;
+  int m_colCount;
+  int m_grafRows = 0;
+  int m_hValue = HScrollInitialValue;
+  int m_hMaximum = HScrollInitialMaximum;
+  int m_vValue = VScrollInitialValue;
+};

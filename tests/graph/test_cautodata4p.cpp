@@ -1,0 +1,273 @@
+#include "graph/cautodata4p.h"
+#include "graph/grafreaderror.h"
+#include "logfiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int ColCount = 4;
+const float Gap = std::numeric_limits<float>::quiet_NaN();
+
+// One expected row: the time text and the four values (NaN for an empty cell).
+struct Row {
+  const char* label;
+  float v[4];
+};
+
+void expectRows(const GrafData& data, std::initializer_list<Row> rows) {
+  ASSERT_EQ(data.rowCount(), int(rows.size()) + 1);  // the empty row after them
+  ASSERT_EQ(data.colCount(), ColCount);
+  int r = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(data.label(r), QString::fromLatin1(row.label));
+    for (int c = 1; c <= ColCount; ++c) {
+      const float expected = row.v[c - 1];
+      if (std::isnan(expected)) {
+        EXPECT_FALSE(data.hasValue(r, c)) << "column " << c;
+      } else {
+        EXPECT_EQ(data.value(r, c), expected) << "column " << c;
+      }
+    }
+    ++r;
+  }
+  const int last = data.rowCount() - 1;
+  EXPECT_EQ(data.label(last), QString());
+  for (int c = 1; c <= ColCount; ++c) EXPECT_FALSE(data.hasValue(last, c));
+}
+
+class LogReaderTest : public ::testing::Test {
+protected:
+  QString write(const QByteArray& bytes, const QString& name = QStringLiteral("240305.txt")) {
+    const QString path = m_dir.filePath(name);
+    EXPECT_TRUE(writeFile(path, bytes));
+    return path;
+  }
+
+  QTemporaryDir m_dir;
+  CAutoData4P m_reader;
+};
+
+// n lines give n rows: lines 2..n and the empty row.
+TEST_F(LogReaderTest, LinesGiveRowsAfterTheFirst) {
+  const struct {
+    const char* name;
+    int lines;
+  } cases[] = {{"two lines", 2}, {"three lines", 3}, {"ten lines", 10}, {"a 10-second day", 8640}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData shared;
+    const GrafData result = m_reader.GetGraf1(write(logLines(c.lines)), ColCount, shared);
+    ASSERT_EQ(shared.rowCount(), c.lines);
+    EXPECT_EQ(result, shared);
+    // Row i holds line i + 2, that is logLine(i + 1).
+    for (int i : {0, (c.lines - 2) / 2, c.lines - 2}) {
+      SCOPED_TRACE(i);
+      const int n = i + 1;
+      EXPECT_EQ(shared.label(i), QString("%1:%2")
+                                     .arg(n / 60 % 24, 2, 10, QChar('0'))
+                                     .arg(n % 60, 2, 10, QChar('0')));
+      EXPECT_EQ(shared.value(i, 1), float(n));
+      EXPECT_EQ(shared.value(i, 2), float(n + 0.5));
+      EXPECT_EQ(shared.value(i, 3), 0.0f);
+      EXPECT_EQ(shared.value(i, 4), float(-n));
+    }
+    EXPECT_FALSE(shared.hasValue(c.lines - 1, 1));
+  }
+}
+
+TEST_F(LogReaderTest, TwoLinesGiveTheSecondLineAndTheEmptyRow) {
+  GrafData shared;
+  m_reader.GetGraf1(write("\"08:14\",1,2,3,4\r\n\"08:15\",21.5,22.75,0,19.25\r\n"), ColCount, shared);
+  expectRows(shared, {{"08:15", {21.5f, 22.75f, 0.0f, 19.25f}}});
+}
+
+// A file without data rows leaves the shared matrix as it was, whichever
+// file it came from; the result is that matrix.
+TEST_F(LogReaderTest, FileWithoutDataRowsLeavesTheMatrix) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {{"first line only", "\"00:00\",1,2,3,4\r\n"},
+               {"first line without line end", "\"00:00\",1,2,3,4"},
+               {"empty file", ""},
+               {"first line and garbage", "\"00:00\",1,2,3,4\r\nxyz\r\n\"00:01\",1\r\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData fresh;
+    EXPECT_TRUE(m_reader.GetGraf1(write(c.bytes), ColCount, fresh).isEmpty());
+    EXPECT_TRUE(fresh.isEmpty());
+
+    GrafData previous;
+    m_reader.GetGraf1(write(logLines(5), "yesterday.txt"), ColCount, previous);
+    const GrafData before = previous;
+    const GrafData result = m_reader.GetGraf1(write(c.bytes), ColCount, previous);
+    EXPECT_EQ(previous, before);
+    EXPECT_EQ(result, before);
+    EXPECT_EQ(result.rowCount(), 5);
+  }
+}
+
+TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
+  const QString path = write(logLines(100));
+  GrafData shared;
+  const GrafData first = m_reader.GetGraf1(path, ColCount, shared);
+  const GrafData second = m_reader.GetGraf1(path, ColCount, shared);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(first.rowCount(), 100);
+}
+
+// Field 0 loses its quotes; a comma between them belongs to it; fields after
+// the fourth value are ignored; zeros stay numbers; empty fields are gaps.
+TEST_F(LogReaderTest, FieldsOfARecordLine) {
+  GrafData shared;
+  m_reader.GetGraf1(write("\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"
+                          "\"08:15\",0,0,0,0\r\n"
+                          "\"a,b\",1,2,3,4\r\n"
+                          "  \"08:16\" , 5 ,6,\t7 ,8\r\n"
+                          "08:17,1,2,3,4,99,\"x\"\r\n"
+                          "\"08:18\",,2,,\r\n"
+                          "\"08:19\",\"3.5\",-4,1e3,.5\r\n"),
+                    ColCount, shared);
+  expectRows(shared, {{"08:15", {0, 0, 0, 0}},
+                      {"a,b", {1, 2, 3, 4}},
+                      {"08:16", {5, 6, 7, 8}},
+                      {"08:17", {1, 2, 3, 4}},
+                      {"08:18", {Gap, 2, Gap, Gap}},
+                      {"08:19", {3.5f, -4, 1000, 0.5f}}});
+}
+
+// Numbers as a record file writes them, and the rarer forms another tool may
+// write, read to the nearest single.
+TEST_F(LogReaderTest, NumbersReadToTheNearestSingle) {
+  const struct {
+    const char* text;
+    float value;
+  } cases[] = {{"21.37", 21.37f},
+               {"-0.001", -0.001f},
+               {"1234567", 1234567.0f},
+               {"16777217", 16777216.0f},
+               {"0.1", 0.1f},
+               {"3.4028234e38", 3.4028234e38f},
+               {"1.17549435E-38", 1.17549435e-38f},
+               {"123456789.123456789", 123456789.123456789f},
+               {"0.000000000000000000000000000000000000000000001", 1e-45f},
+               {"1e-60", 0.0f},
+               {"+7", 7.0f},
+               {"7.", 7.0f},
+               {"00012.50", 12.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    GrafData shared;
+    m_reader.GetGraf1(write(QByteArray("h,a,b,c,d\r\n\"t\",") + c.text + ",0,0,0\r\n"), ColCount,
+                      shared);
+    ASSERT_EQ(shared.rowCount(), 2);
+    EXPECT_EQ(shared.value(0, 1), c.value);
+  }
+}
+
+// Lines that are not record lines are passed over and the rest is shown.
+TEST_F(LogReaderTest, LinesThatAreNotRecordLinesArePassedOver) {
+  const struct {
+    const char* name;
+    QByteArray line;
+  } cases[] = {{"garbage", "xyz"},
+               {"empty line", ""},
+               {"too few fields", "\"08:30\",1,2,3"},
+               {"cut inside the time", "\"08:"},
+               {"a word for a number", "\"08:30\",1,abc,3,4"},
+               {"a number with a tail", "\"08:30\",1,2x,3,4"},
+               {"nan", "\"08:30\",nan,2,3,4"},
+               {"infinity", "\"08:30\",1,inf,3,4"},
+               {"hexadecimal", "\"08:30\",&H10,2,3,4"},
+               {"too large for a single", "\"08:30\",1,2,1e39,4"},
+               {"two lines merged by a lone CR", "\"08:30\",1,2\r\"08:31\",1,2,3,4"},
+               {"binary", QByteArray("\0\xff\x01,\x80,,\"", 8)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData shared;
+    m_reader.GetGraf1(write(logLine(0) + logLine(1) + c.line + "\r\n" + logLine(2)), ColCount, shared);
+    expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+  }
+}
+
+// A last line cut by a crash: passed over when it lacks fields; a bare LF or
+// a missing line end still ends a complete line.
+TEST_F(LogReaderTest, LineEnds) {
+  const struct {
+    const char* name;
+    QByteArray tail;
+    int rows;
+  } cases[] = {{"cut after the second value", "\"00:03\",3,3.5", 2},
+               {"cut before the LF", "\"00:03\",3,3.5,0,-3\r", 3},
+               {"no line end", "\"00:03\",3,3.5,0,-3", 3},
+               {"bare LF", "\"00:03\",3,3.5,0,-3\n", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData shared;
+    m_reader.GetGraf1(write(logLines(3) + c.tail), ColCount, shared);
+    ASSERT_EQ(shared.rowCount(), c.rows + 1);
+    EXPECT_EQ(shared.label(1), QStringLiteral("00:02"));
+    if (c.rows == 3) {
+      EXPECT_EQ(shared.label(2), QStringLiteral("00:03"));
+      EXPECT_EQ(shared.value(2, 4), -3.0f);
+    }
+  }
+}
+
+// A file that cannot be read, or whose first line has too few fields, is an
+// error, and the shared matrix stays as it was.
+TEST_F(LogReaderTest, UnreadableFilesRaiseAnError) {
+  const QString subfolder = m_dir.filePath("folder.txt");
+  ASSERT_TRUE(QDir().mkdir(subfolder));
+  const struct {
+    const char* name;
+    QString path;
+  } cases[] = {{"missing file", m_dir.filePath("missing.txt")},
+               {"a folder", subfolder},
+               {"empty path", QString()},
+               {"short first line", write("\"00:00\",1,2,3\r\n" + logLines(3), "short.txt")},
+               {"first line empty", write("\r\n" + logLines(3), "empty-first.txt")},
+               {"quoted comma in the first line", write("\"a,b,c,d\",1\r\n" + logLines(3), "q.txt")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData shared;
+    m_reader.GetGraf1(write(logLines(4), "before.txt"), ColCount, shared);
+    const GrafData before = shared;
+    EXPECT_THROW(m_reader.GetGraf1(c.path, ColCount, shared), GrafReadError);
+    EXPECT_EQ(shared, before);
+  }
+}
+
+// The path names a file and nothing else: a name that begins with ':' is a
+// file in the current folder, not one of the program's resources.
+TEST_F(LogReaderTest, PathIsAPlainFileName) {
+  ASSERT_TRUE(writeFile(m_dir.path() + "/:day.txt", logLines(3)));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+  GrafData shared;
+  std::optional<GrafData> result;
+  EXPECT_NO_THROW(result = m_reader.GetGraf1(":day.txt", ColCount, shared));
+  QDir::setCurrent(previous);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->rowCount(), 3);
+}
+
+TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
+  const QByteArray bytes = "\"h\",1,2\r\n\"08:15\",7,8\r\n\"08:16\",9\r\n";
+  const GrafData two = CAutoData4P::parse(bytes, 2);
+  ASSERT_EQ(two.rowCount(), 2);
+  EXPECT_EQ(two.value(0, 2), 8.0f);
+  const GrafData one = CAutoData4P::parse(bytes, 1);
+  ASSERT_EQ(one.rowCount(), 3);
+  EXPECT_EQ(one.value(1, 1), 9.0f);
+  EXPECT_THROW(CAutoData4P::parse(bytes, 3), GrafReadError);
+  EXPECT_THROW(CAutoData4P::parse(bytes, -1), GrafReadError);
+}
+
+}  // namespace

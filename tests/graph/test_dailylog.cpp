@@ -1,0 +1,204 @@
+#include "graph/dailylog.h"
+
+#include "core/module1.h"
+#include "fakechart.h"
+#include "testsupport/fakes.h"
+#include "graph/graphview.h"
+#include "logfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+QDateTime at(int year, int month, int day, int hour, int minute, int second = 0) {
+  return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+class DailyLogTest : public ::testing::Test {
+protected:
+  QString logFolder() const { return m_dir.filePath("ProbeLog"); }
+  QString dayFile(const char* date) const { return logFolder() + "/" + date + ".txt"; }
+
+  QTemporaryDir m_dir;
+  FakeClock m_clock{at(2024, 3, 5, 8, 15, 42)};
+  Module1 m_module;
+  FakeChart m_screen;
+  FakeChart m_print;
+  FakeDialogs m_dialogs;
+  GraphView m_graph{m_module, m_screen, m_print, m_dialogs};
+  DailyLog m_log{ProgramLocation(m_dir.path(), "Probe"), m_clock, m_graph};
+};
+
+// One line per call: the quoted time and the four values, CR LF, nothing else.
+TEST_F(DailyLogTest, LinesByteForByte) {
+  const struct {
+    const char* name;
+    QDateTime time;
+    std::array<float, 4> temp;
+    const char* file;
+    QByteArray line;
+  } cases[] = {
+      {"the example", at(2024, 3, 5, 8, 15, 59), {21.5f, 22.75f, 0, 19.25f}, "240305",
+       "\"08:15\",21.5,22.75,0,19.25\r\n"},
+      {"probes not in use", at(2024, 3, 5, 0, 0), {0, 0, 0, 0}, "240305", "\"00:00\",0,0,0,0\r\n"},
+      {"negative and whole", at(2024, 3, 5, 23, 59, 59), {-4, 100, -12.5f, 21.37f}, "240305",
+       "\"23:59\",-4,100,-12.5,21.37\r\n"},
+      {"afternoon in 24 hours", at(2031, 12, 9, 13, 7), {1, 2, 3, 4}, "311209",
+       "\"13:07\",1,2,3,4\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dayFile(c.file);
+    QFile::remove(path);
+    m_clock.set(c.time);
+    m_log.WriteLog(c.temp);
+    EXPECT_EQ(readFile(path), c.line);
+  }
+}
+
+// The clock is read twice, the date first: across midnight the line goes to
+// the previous day's file with the time 00:00.
+TEST_F(DailyLogTest, MidnightBetweenDateAndTime) {
+  m_clock.set(at(2024, 3, 5, 23, 59, 59));
+  int reads = 0;
+  m_clock.setOnRead([&] {
+    if (++reads == 1) m_clock.set(at(2024, 3, 6, 0, 0, 0));
+  });
+  m_log.WriteLog({1, 2, 3, 4});
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(readFile(dayFile("240305")), "\"00:00\",1,2,3,4\r\n");
+  EXPECT_FALSE(QFileInfo::exists(dayFile("240306")));
+}
+
+// Existing lines are never touched: every call appends.
+TEST_F(DailyLogTest, AppendsAndNeverRewrites) {
+  ASSERT_TRUE(QDir().mkdir(logFolder()));
+  const QByteArray existing = logLines(3);
+  ASSERT_TRUE(writeFile(dayFile("240305"), existing));
+  m_log.WriteLog({1, 2, 3, 4});
+  m_clock.advanceSeconds(60);
+  m_log.WriteLog({5, 6, 7, 8});
+  EXPECT_EQ(readFile(dayFile("240305")),
+            existing + "\"08:15\",1,2,3,4\r\n\"08:16\",5,6,7,8\r\n");
+}
+
+TEST_F(DailyLogTest, MissingFolderIsCreatedAgain) {
+  m_log.WriteLog({1, 2, 3, 4});
+  ASSERT_TRUE(QDir(logFolder()).removeRecursively());
+  m_log.WriteLog({5, 6, 7, 8});
+  EXPECT_EQ(readFile(dayFile("240305")), "\"08:15\",5,6,7,8\r\n");
+}
+
+// A line cut by a crash gets its line end before the next line, so the two
+// never merge and the reader shows both the lines before and the new one.
+TEST_F(DailyLogTest, CutLastLineIsEndedFirst) {
+  ASSERT_TRUE(QDir().mkdir(logFolder()));
+  const QByteArray existing = logLines(3) + "\"00:03\",3,3.";
+  ASSERT_TRUE(writeFile(dayFile("240305"), existing));
+  m_log.WriteLog({1, 2, 3, 4});
+  EXPECT_EQ(readFile(dayFile("240305")), existing + "\r\n\"08:15\",1,2,3,4\r\n");
+  ASSERT_EQ(m_screen.rowCount(), 4);  // two whole lines, the new one, the empty row
+  EXPECT_EQ(m_screen.data().label(2), QStringLiteral("08:15"));
+}
+
+// After the line is written the graph view is pointed at the day file and
+// both charts show it, the new line included.
+TEST_F(DailyLogTest, HandsTheFileToTheGraphView) {
+  QSignalSpy printLabel(&m_graph, &GraphView::printFileLabelChanged);
+  m_log.WriteLog({1, 2, 3, 4});
+  EXPECT_EQ(m_graph.Label1(), logFolder() + QDir::separator());
+  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
+  // The first line of a day is the reader's header: no rows yet.
+  EXPECT_TRUE(m_screen.data().isEmpty());
+
+  m_clock.advanceSeconds(10);
+  m_log.WriteLog({21.5f, 22.75f, 0, 19.25f});
+  ASSERT_EQ(m_screen.rowCount(), 2);
+  EXPECT_EQ(m_screen.data().label(0), QStringLiteral("08:15"));
+  EXPECT_EQ(m_screen.data().value(0, 2), 22.75f);
+  EXPECT_EQ(m_print.data(), m_screen.data());
+  ASSERT_EQ(printLabel.size(), 2);
+  EXPECT_EQ(printLabel[1][0].toString(), " File:" + dayFile("240305"));
+}
+
+// The first line of a new day leaves the previous day's rows on screen, under
+// the new file's name, until the second line.
+TEST_F(DailyLogTest, NewDayShowsThePreviousRowsUntilItsSecondLine) {
+  m_clock.set(at(2024, 3, 5, 23, 59, 50));
+  m_log.WriteLog({1, 1, 1, 1});
+  m_log.WriteLog({2, 2, 2, 2});
+  m_log.WriteLog({3, 3, 3, 3});
+  const GrafData yesterday = m_screen.data();
+  ASSERT_EQ(yesterday.rowCount(), 3);
+
+  m_clock.set(at(2024, 3, 6, 0, 0, 0));
+  m_log.WriteLog({4, 4, 4, 4});
+  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240306"));
+  EXPECT_EQ(m_screen.data(), yesterday);
+
+  m_log.WriteLog({5, 5, 5, 5});
+  ASSERT_EQ(m_screen.rowCount(), 2);
+  EXPECT_EQ(m_screen.data().value(0, 1), 5.0f);
+}
+
+// A day file that cannot be opened: no line, no message, and the graph view
+// is pointed at it and refreshed all the same (the refresh then ends
+// silently, the charts as they were).
+TEST_F(DailyLogTest, UnopenableFileLosesTheLineOnly) {
+  m_graph.setLabelGrafSet3(m_dir.filePath("earlier.txt"));
+  ASSERT_TRUE(writeFile(m_dir.filePath("earlier.txt"), logLines(4)));
+  m_graph.C_GrafUpisTrenutni();
+  const GrafData shown = m_screen.data();
+  ASSERT_EQ(shown.rowCount(), 4);
+
+  ASSERT_TRUE(QDir().mkpath(dayFile("240305")));  // a folder where the file should be
+  EXPECT_NO_THROW(m_log.WriteLog({1, 2, 3, 4}));
+  EXPECT_TRUE(QFileInfo(dayFile("240305")).isDir());
+  EXPECT_EQ(m_graph.Label1(), logFolder() + QDir::separator());
+  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
+  EXPECT_EQ(m_screen.data(), shown);
+  EXPECT_EQ(m_print.data(), shown);
+}
+
+TEST_F(DailyLogTest, FolderThatCannotBeCreatedLosesTheLineOnly) {
+  ASSERT_TRUE(writeFile(logFolder(), "a file where the folder should be"));
+  EXPECT_NO_THROW(m_log.WriteLog({1, 2, 3, 4}));
+  EXPECT_EQ(readFile(logFolder()), "a file where the folder should be");
+  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
+}
+
+#ifdef Q_OS_UNIX
+// A write that fails (here: the file-size limit, as a full disk would) leaves
+// the file as it was, and the refresh that follows shows what it holds.
+TEST_F(DailyLogTest, FailedWriteLeavesTheFileAndStillRefreshes) {
+  ASSERT_TRUE(QDir().mkdir(logFolder()));
+  const QByteArray existing = logLines(5);
+  ASSERT_TRUE(writeFile(dayFile("240305"), existing));
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = rlim_t(existing.size());
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  m_log.WriteLog({1, 2, 3, 4});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_EQ(readFile(dayFile("240305")), existing);
+  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
+  EXPECT_EQ(m_screen.rowCount(), 5);
+  EXPECT_EQ(m_print.rowCount(), 5);
+}
+#endif
+
+}  // namespace

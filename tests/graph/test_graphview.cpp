@@ -1,0 +1,263 @@
+#include "graph/graphview.h"
+
+#include "core/module1.h"
+#include "fakechart.h"
+#include "testsupport/fakes.h"
+#include "logfiles.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The time text of data row r of a file made by logLines: line r + 2.
+QString rowLabel(int r) {
+  const int n = r + 1;
+  return QString("%1:%2").arg(n / 60 % 24, 2, 10, QChar('0')).arg(n % 60, 2, 10, QChar('0'));
+}
+
+std::vector<QString> rowLabels(int first, int count) {
+  std::vector<QString> out;
+  for (int r = first; r < first + count; ++r) out.push_back(rowLabel(r));
+  return out;
+}
+
+class GraphViewTest : public ::testing::Test {
+protected:
+  // A log file of the given number of lines; its matrix has as many rows.
+  QString logFile(int lines, const QString& name = QStringLiteral("240305.txt")) {
+    const QString path = m_dir.filePath(name);
+    EXPECT_TRUE(writeFile(path, logLines(lines)));
+    return path;
+  }
+
+  void liveRefresh(const QString& path) {
+    m_view.setLabelGrafSet3(path);
+    m_view.C_GrafUpisTrenutni();
+  }
+
+  QTemporaryDir m_dir;
+  Module1 m_module;
+  FakeChart m_screen;
+  FakeChart m_print;
+  FakeDialogs m_dialogs;
+  GraphView m_view{m_module, m_screen, m_print, m_dialogs};
+};
+
+TEST_F(GraphViewTest, CreationState) {
+  EXPECT_EQ(m_view.LabelGrafSet2(), QStringLiteral("4"));
+  EXPECT_EQ(m_view.ColCount(), 4);
+  EXPECT_EQ(m_view.GrafRows(), 0);
+  EXPECT_EQ(m_view.Label1(), QString());
+  EXPECT_EQ(m_view.vScrollValue(), 3);
+  EXPECT_EQ(m_view.hScrollValue(), 1);
+  EXPECT_EQ(m_view.hScrollMaximum(), 120);
+}
+
+// A load fills both charts from two reads of the file and names it in the
+// print view.
+TEST_F(GraphViewTest, LiveRefreshLoadsBothCharts) {
+  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+  const QString path = logFile(6);
+  liveRefresh(path);
+  EXPECT_EQ(m_screen.rowCount(), 6);
+  EXPECT_EQ(m_print.rowCount(), 6);
+  EXPECT_EQ(m_view.GrafRows(), 6);
+  EXPECT_EQ(m_screen.data(), m_print.data());
+  EXPECT_EQ(m_module.grafData, m_screen.data());
+  EXPECT_EQ(m_screen.labels()[4], rowLabel(4));
+  ASSERT_EQ(printLabel.size(), 1);
+  EXPECT_EQ(printLabel[0][0].toString(), " File:" + path);
+}
+
+TEST_F(GraphViewTest, LiveRefreshOfAnUnreadableFileEndsSilently) {
+  liveRefresh(logFile(5));
+  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+  const QString missing = m_dir.filePath("missing.txt");
+  EXPECT_NO_THROW(liveRefresh(missing));
+  EXPECT_EQ(m_view.LabelGrafSet3(), missing);
+  EXPECT_EQ(m_screen.dataSets, 1);
+  EXPECT_EQ(m_print.dataSets, 1);
+  EXPECT_EQ(m_view.GrafRows(), 5);
+  EXPECT_EQ(printLabel.size(), 0);
+}
+
+TEST_F(GraphViewTest, OpenDialogCancelChangesNothing) {
+  m_view.setLabel1(m_dir.path() + "/ProbeLog/");
+  liveRefresh(logFile(4));
+  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+  m_dialogs.fileToOpen.clear();
+  m_view.C_GrafUpias();
+  ASSERT_EQ(m_dialogs.openRequests.size(), 1);
+  EXPECT_EQ(m_dialogs.openRequests[0], "Open|" + m_dir.path() + "/ProbeLog/|txt Files (*.txt)|*.txt");
+  EXPECT_EQ(m_view.LabelGrafSet3(), m_dir.filePath("240305.txt"));
+  EXPECT_EQ(m_screen.dataSets, 1);
+  EXPECT_EQ(m_print.dataSets, 1);
+  EXPECT_EQ(printLabel.size(), 0);
+}
+
+// Before the first log line the dialog starts in the platform's default
+// folder: the start folder is empty.
+TEST_F(GraphViewTest, OpenDialogBeforeAnyLogLineHasNoStartFolder) {
+  m_view.C_GrafUpias();
+  ASSERT_EQ(m_dialogs.openRequests.size(), 1);
+  EXPECT_EQ(m_dialogs.openRequests[0], "Open||txt Files (*.txt)|*.txt");
+}
+
+TEST_F(GraphViewTest, SavedFileIsReplacedByTheNextLiveRefresh) {
+  const QString today = logFile(5, "240305.txt");
+  const QString saved = logFile(9, "240301.txt");
+  liveRefresh(today);
+  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+
+  m_dialogs.fileToOpen = saved;
+  m_view.C_GrafUpias();
+  EXPECT_EQ(m_view.LabelGrafSet3(), saved);
+  EXPECT_EQ(m_screen.rowCount(), 9);
+  EXPECT_EQ(m_print.rowCount(), 9);
+  EXPECT_EQ(m_view.GrafRows(), 9);
+
+  liveRefresh(today);
+  EXPECT_EQ(m_screen.rowCount(), 5);
+  EXPECT_EQ(m_print.rowCount(), 5);
+  ASSERT_EQ(printLabel.size(), 2);
+  EXPECT_EQ(printLabel[0][0].toString(), " File:" + saved);
+  EXPECT_EQ(printLabel[1][0].toString(), " File:" + today);
+}
+
+// A saved file that holds only its first line shows the previous matrix
+// again, under the chosen file's name in the print view.
+TEST_F(GraphViewTest, OneLineFileShowsThePreviousMatrix) {
+  liveRefresh(logFile(7));
+  const GrafData before = m_screen.data();
+  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+  const QString oneLine = logFile(1, "240306.txt");
+  m_dialogs.fileToOpen = oneLine;
+  m_view.C_GrafUpias();
+  EXPECT_EQ(m_screen.data(), before);
+  EXPECT_EQ(m_print.data(), before);
+  EXPECT_EQ(m_view.GrafRows(), 7);
+  EXPECT_EQ(m_view.LabelGrafSet3(), oneLine);
+  ASSERT_EQ(printLabel.size(), 1);
+  EXPECT_EQ(printLabel[0][0].toString(), " File:" + oneLine);
+}
+
+// A chosen file that cannot be read leaves the charts, the print view and the
+// path shown as they were, and the operator is told.
+TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
+  const QString today = logFile(5);
+  liveRefresh(today);
+  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+  QSignalSpy unreadable(&m_view, &GraphView::fileUnreadable);
+  const QString shortHeader = m_dir.filePath("short.txt");
+  ASSERT_TRUE(writeFile(shortHeader, "\"00:00\",1\r\n" + logLines(3)));
+  for (const QString& chosen : {m_dir.filePath("missing.txt"), shortHeader}) {
+    SCOPED_TRACE(chosen.toStdString());
+    m_dialogs.fileToOpen = chosen;
+    m_view.C_GrafUpias();
+    ASSERT_FALSE(unreadable.isEmpty());
+    EXPECT_EQ(unreadable.takeFirst()[0].toString(), chosen);
+    EXPECT_EQ(m_view.LabelGrafSet3(), today);
+    EXPECT_EQ(m_screen.dataSets, 1);
+    EXPECT_EQ(m_print.dataSets, 1);
+    EXPECT_EQ(m_module.grafData.rowCount(), 5);
+    EXPECT_EQ(printLabel.size(), 0);
+  }
+}
+
+// The scroll window: with R matrix rows (R - 1 data rows and the empty row)
+// and window size V, positions 0..R-V-1 show rows H..H+V-1; any other
+// position leaves the chart as it was.
+struct ScrollCase {
+  const char* name;
+  int rows;     // matrix rows R, 0 for no load
+  int window;   // V
+  int position; // the value HScroll1 reports
+  int maximum;  // HScroll1's maximum afterwards
+  int value;    // HScroll1's value afterwards
+  bool shows;   // whether the chart shows rows value..value+V-1
+};
+
+class ScrollWindowTest : public GraphViewTest, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(ScrollWindowTest, ShowsTheWindowOrNothing) {
+  const ScrollCase& c = GetParam();
+  if (c.rows > 0) liveRefresh(logFile(c.rows));
+  const GrafData loaded = m_screen.data();
+  const int printSets = m_print.dataSets;
+  const int screenSets = m_screen.dataSets;
+  QSignalSpy range(&m_view, &GraphView::scrollRangeChanged);
+
+  m_view.setVScroll1(c.window);
+  m_view.HScroll1_Change(c.position);
+
+  ASSERT_EQ(range.size(), 1);
+  EXPECT_EQ(range[0][0].toInt(), 0);
+  EXPECT_EQ(range[0][1].toInt(), c.maximum);
+  EXPECT_EQ(range[0][2].toInt(), c.value);
+  EXPECT_EQ(m_view.hScrollValue(), c.value);
+  if (c.shows) {
+    EXPECT_EQ(m_screen.labels(), rowLabels(c.value, c.window));
+    EXPECT_EQ(m_screen.rowCount(), c.window);
+    EXPECT_EQ(m_screen.data().value(0, 1), float(c.value + 1));
+  } else {
+    EXPECT_EQ(m_screen.dataSets, screenSets);
+    EXPECT_EQ(m_screen.data(), loaded);
+  }
+  EXPECT_EQ(m_print.dataSets, printSets);
+  EXPECT_EQ(m_view.GrafRows(), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, ScrollWindowTest,
+    ::testing::Values(ScrollCase{"first", 10, 3, 0, 7, 0, true},
+                      ScrollCase{"middle", 10, 3, 4, 7, 4, true},
+                      ScrollCase{"lastDataRows", 10, 3, 6, 7, 6, true},
+                      ScrollCase{"highestChangesNothing", 10, 3, 7, 7, 7, false},
+                      ScrollCase{"pastTheMaximumIsHeldThere", 10, 3, 120, 7, 7, false},
+                      ScrollCase{"oneRowWindowLastDataRow", 10, 1, 8, 9, 8, true},
+                      ScrollCase{"oneRowWindowEmptyRow", 10, 1, 9, 9, 9, false},
+                      ScrollCase{"wholeFileInOneWindow", 4, 3, 0, 1, 0, true},
+                      ScrollCase{"filesNoLongerThanTheWindow", 3, 3, 0, 0, 0, false},
+                      ScrollCase{"shortFileBigWindow", 2, 30, 1, 0, 0, false},
+                      ScrollCase{"widestWindow", 40, 30, 9, 10, 9, true},
+                      ScrollCase{"beforeAnyLoad", 0, 3, 1, 0, 0, false},
+                      ScrollCase{"pastThe16BitLimit", 40000, 5, 39990, 39995, 39990, true}),
+    [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+
+// A change of VScroll1 alone changes nothing; it counts at the next scroll.
+TEST_F(GraphViewTest, WindowSizeCountsAtTheNextScroll) {
+  liveRefresh(logFile(20));
+  m_view.HScroll1_Change(2);
+  ASSERT_EQ(m_screen.labels(), rowLabels(2, 3));
+  const int sets = m_screen.dataSets;
+  m_view.setVScroll1(5);
+  EXPECT_EQ(m_screen.dataSets, sets);
+  m_view.HScroll1_Change(2);
+  EXPECT_EQ(m_screen.labels(), rowLabels(2, 5));
+}
+
+TEST_F(GraphViewTest, WindowSizeStaysWithinItsRange) {
+  const struct {
+    int set, held;
+  } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {30, 30}, {31, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.set);
+    m_view.setVScroll1(c.set);
+    EXPECT_EQ(m_view.vScrollValue(), c.held);
+  }
+}
+
+// A load after scrolling shows the whole file again; HScroll1 keeps its place.
+TEST_F(GraphViewTest, LoadAfterScrollingShowsTheWholeFile) {
+  const QString path = logFile(12);
+  liveRefresh(path);
+  m_view.HScroll1_Change(5);
+  ASSERT_EQ(m_screen.rowCount(), 3);
+  liveRefresh(path);
+  EXPECT_EQ(m_screen.rowCount(), 12);
+  EXPECT_EQ(m_view.hScrollValue(), 5);
+}
+
+}  // namespace
