@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/module1.h"
+#include "core/programlocation.h"
+#include "core/samplingcycle.h"
+#include "core/settingseditor.h"
+#include "core/settingstargets.h"
+
+// The basic settings file, <ProgramName>.ini beside the program: two record
+// lines, STime, VremeAutoPrinta, LegendaGraf(1), then Naziv1..Naziv4. This
+// class is its only reader and writer.
+//
+// A file that is missing, ends before the last item, or holds a line that is
+// no record line (a control byte such as NUL, or more than 32767 bytes; see
+// RecordItemReader) gives the defaults; VremeAutoPrinta then keeps what it
+// had or what line 1 gave. Reading never creates the file.
+class BasicSettings : public SettingsStore {
+public:
+  static const QString DefaultLegend;
+  static constexpr qint16 DefaultSTime = 300;
+
+  BasicSettings(Module1& state, ProgramLocation location, SamplingCycle& cycle,
+                SettingsTargets& targets);
+
+  // Reads the file (or takes the defaults), then hands the legend to the
+  // graph window and the print view, restarts the cycle when STime > 0 and
+  // hands the labels to the panel window. Never fails.
+  void LoadSettings() override;
+  // Writes IniPath anew from the shared state; false when it cannot be
+  // written, and the file as it was then stays.
+  bool SaveSettings() override;
+
+private:
+  bool readFile();
+  void takeDefaults();
+
+  Module1& m_state;
+  ProgramLocation m_location;
+  SamplingCycle& m_cycle;
+  SettingsTargets& m_targets;
+};

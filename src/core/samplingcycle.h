@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/module1.h"
+#include "core/timer.h"
+
+#include <QObject>
+#include <QString>
+
+// The program's clock: MainTimer ticks once a second and TimerCount counts
+// the ticks. At the count STime the output switches are disabled and V01 is
+// requested; V02, V03 and V04 follow two ticks apart; at STime + 8 the
+// automatic print check runs, the count starts again from 0 and the
+// switches are enabled.
+//
+// TimerCount is 16-bit: it never wraps but holds at 32767, where no request
+// matches. An STime above 32759 (only a hand-edited settings file gives one)
+// is taken as 32759 by the cycle, so the whole cycle fits the count; the
+// shared value and the status text keep what was read.
+class SamplingCycle : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int LargestSTime = 32767 - 8;
+
+  // Installs tick() as the timer's handler.
+  SamplingCycle(Module1& state, Timer& mainTimer, Clock& clock);
+
+  void tick();                 // MainTimer_Timer
+  void start();                // menu Start: starts the timer if stopped
+  void stop();                 // menu Stop
+  void restartFromSettings();  // LoadSettings: when STime > 0, V01 five ticks from now
+  bool isRunning() const;
+
+signals:
+  void statusTextChanged(const QString& text);  // lblZaTimer, e.g. "STime:300  Timer:296"
+  void outputsEnabledChanged(bool enabled);     // frmOutputs
+  void valueRequested(int channel);             // cmdV01..cmdV04 (1..4)
+  // AutoPrintCheck with the time of day ("hh:mm") taken at the start of the
+  // tick; before the count is reset.
+  void cycleEnded(const QString& timeText);
+
+private:
+  int cycleSTime() const;
+
+  Module1& m_state;
+  Timer& m_mainTimer;
+  Clock& m_clock;
+};

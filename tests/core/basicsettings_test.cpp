@@ -1,0 +1,230 @@
+#include "core/basicsettings.h"
+#include "filesizelimit.h"
+#include "qtprinters.h"
+#include "testsupport/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Logs what LoadSettings hands on, with whether MainTimer ran at that moment.
+class RecordingTargets : public SettingsTargets {
+public:
+  explicit RecordingTargets(const Timer& timer) : m_timer(timer) {}
+  void setGraphLegend(const QString& legend) override { log("graph legend: " + legend); }
+  void setPrintLegend(const QString& legend) override { log("print legend: " + legend); }
+  void setValueLabels(const std::array<QString, 4>& labels) override {
+    log("labels: " + QStringList(labels.begin(), labels.end()).join('|'));
+  }
+  QStringList calls;
+
+private:
+  void log(const QString& call) { calls.append(call + (m_timer.isActive() ? " [timer on]" : " [timer off]")); }
+  const Timer& m_timer;
+};
+
+const QString DefaultLabels = "labels: MyLabel1:|MyLabel2:|MyLabel3:|MyLabel4:";
+
+class BasicSettingsTest : public ::testing::Test {
+protected:
+  QString iniPath() const { return m_dir.filePath("Probe.ini"); }
+  void put(const QByteArray& data) const {
+    QFile f(iniPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(data), data.size());
+  }
+  QByteArray contents() const {
+    QFile f(iniPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+  void expectDefaults() const {
+    EXPECT_EQ(m_state.STime, 300);
+    EXPECT_EQ(m_state.LegendaGraf[1], BasicSettings::DefaultLegend);
+    EXPECT_EQ(m_state.Naziv1, "MyLabel1:");
+    EXPECT_EQ(m_state.Naziv2, "MyLabel2:");
+    EXPECT_EQ(m_state.Naziv3, "MyLabel3:");
+    EXPECT_EQ(m_state.Naziv4, "MyLabel4:");
+  }
+
+  QTemporaryDir m_dir;
+  Module1 m_state;
+  FakeTimer m_timer;
+  FakeClock m_clock;
+  SamplingCycle m_cycle{m_state, m_timer, m_clock};
+  RecordingTargets m_targets{m_timer};
+  BasicSettings m_settings{m_state, ProgramLocation(m_dir.path(), "Probe"), m_cycle, m_targets};
+};
+
+TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
+  int ticks = 0;
+  int v01Tick = 0;
+  QObject::connect(&m_cycle, &SamplingCycle::valueRequested, [&](int channel) {
+    if (channel == 1 && v01Tick == 0) v01Tick = ticks;
+  });
+  m_settings.LoadSettings();
+
+  EXPECT_EQ(m_state.IniPath, QDir(m_dir.path()).filePath("Probe.ini"));
+  expectDefaults();
+  EXPECT_EQ(m_state.VremeAutoPrinta, "");
+  const QStringList expected = {
+      "graph legend: " + BasicSettings::DefaultLegend + " [timer off]",
+      "print legend: " + BasicSettings::DefaultLegend + " [timer off]",
+      DefaultLabels + " [timer on]",
+  };
+  EXPECT_EQ(m_targets.calls, expected);
+  EXPECT_EQ(m_state.TimerCount, 295);
+  while (ticks < 6) {
+    ++ticks;
+    m_timer.tick();
+  }
+  EXPECT_EQ(v01Tick, 5);
+  EXPECT_FALSE(QFile::exists(iniPath()));
+}
+
+TEST_F(BasicSettingsTest, ReadsBothLines) {
+  put("10,\"07:30\",\"Two\r\nlines\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n");
+  m_settings.LoadSettings();
+  EXPECT_EQ(m_state.STime, 10);
+  EXPECT_EQ(m_state.VremeAutoPrinta, "07:30");
+  EXPECT_EQ(m_state.LegendaGraf[1], "Two\r\nlines");
+  EXPECT_EQ(m_targets.calls.last(), "labels: T1|T2|T3|T4 [timer on]");
+  EXPECT_EQ(m_state.TimerCount, 5);
+}
+
+TEST_F(BasicSettingsTest, AFirstItemThatIsNoNumberLeavesSamplingStopped) {
+  put("abc,\"07:30\",\"L\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n");
+  m_state.TimerCount = 3;
+  m_settings.LoadSettings();
+  EXPECT_EQ(m_state.STime, 0);
+  EXPECT_EQ(m_state.VremeAutoPrinta, "07:30");
+  EXPECT_EQ(m_state.LegendaGraf[1], "L");
+  EXPECT_EQ(m_targets.calls.last(), "labels: T1|T2|T3|T4 [timer off]");
+  EXPECT_EQ(m_state.TimerCount, 3);
+}
+
+struct UnreadableCase {
+  const char* name;
+  QByteArray data;
+  const char* autoPrintTime;  // VremeAutoPrinta afterwards; it was "12:00"
+};
+
+class UnreadableSettingsTest : public BasicSettingsTest,
+                               public ::testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSettingsTest, GivesTheDefaults) {
+  put(GetParam().data);
+  m_state.VremeAutoPrinta = "12:00";
+  m_settings.LoadSettings();
+  expectDefaults();
+  EXPECT_EQ(m_state.VremeAutoPrinta, GetParam().autoPrintTime);
+  EXPECT_EQ(m_targets.calls.last(), DefaultLabels + " [timer on]");
+}
+
+template <std::size_t N>
+QByteArray bytes(const char (&text)[N]) {
+  return QByteArray(text, qsizetype(N - 1));
+}
+
+const UnreadableCase unreadableCases[] = {
+    {"empty_file", "", "12:00"},
+    {"line_one_only", "10,\"07:30\",\"L\"\r\n", "07:30"},
+    {"prose", "These are not the settings you are looking for.\r\n", "12:00"},
+    {"binary", bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0"), "12:00"},
+    {"nul_bytes_on_line_two", bytes("10,\"07:30\",\"L\"\r\n\"T1\0\",\"T2\",\"T3\",\"T4\"\r\n"), "07:30"},
+    {"all_nul_bytes", QByteArray(4096, '\0'), "12:00"},
+    {"megabyte_line_of_items", QByteArray(1 << 20, ',').replace(",", "1,") + "\r\n", "12:00"},
+    {"megabyte_legend", "10,\"07:30\",\"" + QByteArray(1 << 20, 'L') + "\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n",
+     "12:00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableSettingsTest, ::testing::ValuesIn(unreadableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BasicSettingsTest, AFolderInPlaceOfTheFileGivesTheDefaults) {
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("Probe.ini"));
+  m_settings.LoadSettings();
+  expectDefaults();
+}
+
+TEST_F(BasicSettingsTest, SaveWritesTheFileAnewByteForByte) {
+  put("an older, longer file\r\nwith more lines\r\nthan two\r\n");
+  m_settings.LoadSettings();  // defaults: the file has too few items
+  m_state.VremeAutoPrinta = "23:55";
+  ASSERT_TRUE(m_settings.SaveSettings());
+  EXPECT_EQ(contents(),
+            "300,\"23:55\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
+            "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n");
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"Probe.ini"});
+}
+
+TEST_F(BasicSettingsTest, LegendsWithLineBreaksReadBackWhole) {
+  m_settings.LoadSettings();
+  for (const QString& legend : {QStringLiteral("Line one\r\nLine two"), QStringLiteral("a\nb\rc"),
+                                QStringLiteral("ends with a break\r\n")}) {
+    SCOPED_TRACE(legend.toStdString());
+    m_state.LegendaGraf[1] = legend;
+    m_state.Naziv4 = "last";
+    ASSERT_TRUE(m_settings.SaveSettings());
+    m_state.LegendaGraf[1].clear();
+    m_settings.LoadSettings();
+    EXPECT_EQ(m_state.LegendaGraf[1], legend);
+    EXPECT_EQ(m_state.Naziv4, "last");
+  }
+}
+
+TEST_F(BasicSettingsTest, ALegendWithADoubleQuoteIsWrittenUnchangedAndReadsToThatQuote) {
+  m_settings.LoadSettings();
+  m_state.LegendaGraf[1] = "Say \"hi\" there";
+  m_state.Naziv1 = "First";
+  ASSERT_TRUE(m_settings.SaveSettings());
+  EXPECT_TRUE(contents().startsWith("300,\"\",\"Say \"hi\" there\"\r\n\"First\","));
+  m_settings.LoadSettings();
+  EXPECT_EQ(m_state.LegendaGraf[1], "Say ");
+  EXPECT_EQ(m_state.Naziv1, "First");
+}
+
+TEST_F(BasicSettingsTest, SaveFailsWhereNoFileCanBeWritten) {
+  const QString plainFile = m_dir.filePath("plain");
+  QFile f(plainFile);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  BasicSettings settings(m_state, ProgramLocation(plainFile, "Probe"), m_cycle, m_targets);
+  settings.LoadSettings();
+  expectDefaults();
+  EXPECT_FALSE(settings.SaveSettings());
+  EXPECT_TRUE(QFileInfo(plainFile).isFile());
+}
+
+TEST_F(BasicSettingsTest, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
+  const QByteArray old = "20,\"\",\"L\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n";
+  put(old);
+  m_settings.LoadSettings();
+  m_state.LegendaGraf[1] = QString(200, u'x');
+  {
+    const FileSizeLimit limit(64);
+    EXPECT_FALSE(m_settings.SaveSettings());
+  }
+  EXPECT_EQ(contents(), old);
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"Probe.ini"});
+}
+
+TEST_F(BasicSettingsTest, ASaveThenLoadRestartsOnlyWithSampling) {
+  m_settings.LoadSettings();
+  m_cycle.stop();  // the Basic menu item stops the timer before the settings window opens
+  m_state.STime = 0;
+  ASSERT_TRUE(m_settings.SaveSettings());
+  m_settings.LoadSettings();
+  EXPECT_FALSE(m_cycle.isRunning());
+
+  m_state.STime = 10;
+  m_state.TimerCount = 250;
+  ASSERT_TRUE(m_settings.SaveSettings());
+  m_settings.LoadSettings();
+  EXPECT_TRUE(m_cycle.isRunning());
+  EXPECT_EQ(m_state.TimerCount, 5);
+}
+
+}  // namespace

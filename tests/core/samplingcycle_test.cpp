@@ -1,0 +1,175 @@
+#include "core/samplingcycle.h"
+#include "qtprinters.h"
+#include "testsupport/fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SamplingCycleTest : public ::testing::Test {
+protected:
+  SamplingCycleTest() {
+    QObject::connect(&m_cycle, &SamplingCycle::statusTextChanged, [this](const QString& t) { m_status = t; });
+    QObject::connect(&m_cycle, &SamplingCycle::outputsEnabledChanged,
+                     [this](bool on) { m_events.append(on ? "outputs on" : "outputs off"); });
+    QObject::connect(&m_cycle, &SamplingCycle::valueRequested,
+                     [this](int channel) { m_events.append(QStringLiteral("V0%1").arg(channel)); });
+    QObject::connect(&m_cycle, &SamplingCycle::cycleEnded,
+                     [this](const QString& time) { m_events.append("print check " + time); });
+  }
+
+  // Ticks as the running timer would, and gives what happened at each tick
+  // that did something, as "tick n: event".
+  QStringList run(int ticks) {
+    QStringList seen;
+    for (int n = 1; n <= ticks; ++n) {
+      m_events.clear();
+      if (m_timer.isActive()) m_timer.tick();
+      for (const QString& e : m_events) seen.append(QStringLiteral("tick %1: %2").arg(n).arg(e));
+    }
+    return seen;
+  }
+
+  Module1 m_state;
+  FakeTimer m_timer;
+  FakeClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(23, 55, 30))};
+  SamplingCycle m_cycle{m_state, m_timer, m_clock};
+  QString m_status;
+  QStringList m_events;
+};
+
+TEST_F(SamplingCycleTest, StatusTextAfterTheFirstTickFromSettings) {
+  m_state.STime = 300;
+  m_cycle.restartFromSettings();
+  run(1);
+  EXPECT_EQ(m_status, "STime:300  Timer:296");
+}
+
+TEST_F(SamplingCycleTest, RequestsTwoTicksApartThenChecksPrintAndStartsAgain) {
+  m_state.STime = 10;
+  m_cycle.restartFromSettings();
+  EXPECT_TRUE(m_cycle.isRunning());
+  const QStringList expected = {
+      "tick 5: outputs off", "tick 5: V01",  "tick 7: V02",
+      "tick 9: V03",         "tick 11: V04", "tick 13: print check 23:55",
+      "tick 13: outputs on", "tick 23: outputs off", "tick 23: V01",
+  };
+  EXPECT_EQ(run(23), expected);
+  EXPECT_EQ(m_state.TimerCount, 10);
+}
+
+TEST_F(SamplingCycleTest, PrintCheckComesBeforeTheResetWithTheTimeOfTheTicksStart) {
+  m_state.STime = 10;
+  m_state.TimerCount = 17;
+  m_timer.start();
+  int countAtCheck = -1;
+  QObject::connect(&m_cycle, &SamplingCycle::cycleEnded, [&] { countAtCheck = m_state.TimerCount; });
+  // Every reading of the clock moves it on a minute: only the first one counts.
+  m_clock.setOnRead([this] { m_clock.advanceSeconds(60); });
+  EXPECT_EQ(run(1), (QStringList{"tick 1: print check 23:55", "tick 1: outputs on"}));
+  EXPECT_EQ(countAtCheck, 18);
+  EXPECT_EQ(m_state.TimerCount, 0);
+}
+
+TEST_F(SamplingCycleTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
+  m_state.STime = 10;
+  m_cycle.restartFromSettings();
+  run(6);  // V01 went out: outputs are off
+  m_cycle.stop();
+  EXPECT_FALSE(m_cycle.isRunning());
+  m_events.clear();
+  m_cycle.stop();
+  EXPECT_TRUE(run(20).isEmpty());
+  EXPECT_EQ(m_state.TimerCount, 11);
+
+  const int startsBefore = m_timer.starts();
+  m_cycle.start();
+  m_cycle.start();
+  EXPECT_EQ(m_timer.starts(), startsBefore + 1);
+  EXPECT_TRUE(m_events.isEmpty());
+  EXPECT_EQ(m_state.TimerCount, 11);
+  // It resumes where it stopped: V02 is due at count 12.
+  EXPECT_EQ(run(2), (QStringList{"tick 1: V02"}));
+}
+
+TEST_F(SamplingCycleTest, OutputsStayOffAfterAStopUntilACycleReachesItsEnd) {
+  m_state.STime = 10;
+  m_cycle.restartFromSettings();
+  run(8);
+  m_cycle.stop();
+  m_state.STime = 20;  // a save from the settings window
+  m_cycle.restartFromSettings();
+  const QStringList seen = run(28);
+  EXPECT_EQ(seen.filter("outputs"), (QStringList{"tick 5: outputs off", "tick 13: outputs on"}));
+}
+
+TEST_F(SamplingCycleTest, RestartFromSettingsPutsV01FiveTicksAheadWhateverTheCount) {
+  m_state.STime = 10;
+  m_state.TimerCount = 3;
+  m_timer.start();
+  run(2);
+  m_cycle.restartFromSettings();
+  EXPECT_EQ(m_timer.starts(), 2);
+  EXPECT_EQ(run(5).filter("V0"), QStringList{"tick 5: V01"});
+}
+
+TEST_F(SamplingCycleTest, RestartFromSettingsWithoutSamplingLeavesEverythingAlone) {
+  for (const qint16 sTime : {qint16(0), qint16(-5)}) {
+    SCOPED_TRACE(sTime);
+    m_state.STime = sTime;
+    m_state.TimerCount = 7;
+    m_cycle.restartFromSettings();
+    EXPECT_FALSE(m_cycle.isRunning());
+    EXPECT_EQ(m_state.TimerCount, 7);
+  }
+}
+
+TEST_F(SamplingCycleTest, STimeZeroStartedByHandRunsEveryEightTicksWithoutV01) {
+  m_cycle.start();
+  const QStringList expected = {
+      "tick 2: V02",  "tick 4: V03",  "tick 6: V04",  "tick 8: print check 23:55",  "tick 8: outputs on",
+      "tick 10: V02", "tick 12: V03", "tick 14: V04", "tick 16: print check 23:55", "tick 16: outputs on",
+  };
+  EXPECT_EQ(run(17), expected);
+}
+
+TEST_F(SamplingCycleTest, TheCountHoldsAtTheTopOfItsRange) {
+  m_state.TimerCount = 32765;
+  m_cycle.start();
+  EXPECT_TRUE(run(4).isEmpty());
+  EXPECT_EQ(m_state.TimerCount, 32767);
+  EXPECT_EQ(m_status, "STime:0  Timer:32767");
+}
+
+TEST_F(SamplingCycleTest, AnSTimeBeyondTheCountsRangeRunsAsTheLargestThatFits) {
+  m_state.STime = 32767;
+  m_cycle.restartFromSettings();
+  EXPECT_EQ(m_state.TimerCount, SamplingCycle::LargestSTime - 5);
+  const QStringList expected = {
+      "tick 5: outputs off", "tick 5: V01",  "tick 7: V02",
+      "tick 9: V03",         "tick 11: V04", "tick 13: print check 23:55",
+      "tick 13: outputs on",
+  };
+  EXPECT_EQ(run(13), expected);
+  EXPECT_EQ(m_state.STime, 32767);
+  EXPECT_EQ(m_state.TimerCount, 0);
+  run(1);
+  EXPECT_EQ(m_status, "STime:32767  Timer:1");
+}
+
+TEST_F(SamplingCycleTest, ATickNestedInThePrintCheckOnlyShowsTheCount) {
+  m_state.STime = 10;
+  m_state.TimerCount = 17;
+  m_timer.start();
+  QStringList statuses;
+  QObject::connect(&m_cycle, &SamplingCycle::statusTextChanged, [&](const QString& t) { statuses.append(t); });
+  bool nested = false;
+  QObject::connect(&m_cycle, &SamplingCycle::cycleEnded, [&] {
+    if (!std::exchange(nested, true)) m_cycle.tick();
+  });
+  EXPECT_EQ(run(1), (QStringList{"tick 1: print check 23:55", "tick 1: outputs on"}));
+  EXPECT_EQ(statuses, (QStringList{"STime:10  Timer:18", "STime:10  Timer:19"}));
+  EXPECT_EQ(m_state.TimerCount, 0);
+}
+
+}  // namespace
