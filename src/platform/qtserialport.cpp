@@ -1,0 +1,127 @@
+#include "platform/qtserialport.h"
+
+#include <QRegularExpression>
+
+QtSerialPort::QtSerialPort(const QString& programFolder, QObject* parent)
+    : QtSerialPort(PortLocator(programFolder), parent) {}
+
+QtSerialPort::QtSerialPort(PortLocator locator, QObject* parent)
+    : QObject(parent), m_locator(std::move(locator)) {
+  connect(&m_port, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
+  connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
+}
+
+QtSerialPort::~QtSerialPort() = default;
+
+const QList<qint32>& QtSerialPort::standardBaudRates() {
+  static const QList<qint32> rates = {110,   300,   600,    1200,   2400,   4800,  9600,
+                                      19200, 38400, 57600, 115200, 230400, 460800, 921600};
+  return rates;
+}
+
+void QtSerialPort::setCommPort(qint16 port) {
+  if (portOpen()) throw SerialPortError("the port is open");
+  const std::optional<QString> path = m_locator.devicePath(port);
+  if (!path) throw SerialPortError("invalid port number");
+  m_devicePath = *path;
+}
+
+void QtSerialPort::setSettings(const QString& settings) {
+  // "<baud>,n,8,1": the link always runs 8 data bits, no parity, 1 stop bit.
+  static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,7})\\s*,\\s*[nN]\\s*,\\s*8\\s*,\\s*1\\s*$"));
+  const QRegularExpressionMatch match = form.match(settings);
+  if (!match.hasMatch()) throw SerialPortError("malformed settings");
+  const qint32 baud = match.captured(1).toInt();
+  if (!standardBaudRates().contains(baud)) throw SerialPortError("not a standard line speed");
+  m_baudRate = baud;
+  if (m_port.isOpen() && !m_port.setBaudRate(m_baudRate))
+    throw SerialPortError(m_port.errorString().toStdString());
+}
+
+void QtSerialPort::setDTREnable(bool enable) { m_dtr = enable; }
+
+void QtSerialPort::setRTSEnable(bool enable) { m_rts = enable; }
+
+void QtSerialPort::setRThreshold(qint16 threshold) { m_rThreshold = threshold; }
+
+void QtSerialPort::setInputLen(qint16 length) { m_inputLen = length; }
+
+void QtSerialPort::setPortOpen(bool open) {
+  if (open)
+    this->open();
+  else
+    close();
+}
+
+bool QtSerialPort::portOpen() const { return m_port.isOpen() && !m_lost; }
+
+void QtSerialPort::open() {
+  if (m_lost) close();
+  if (m_port.isOpen()) throw SerialPortError("the port is already open");
+  if (m_devicePath.isEmpty()) throw SerialPortError("no port number set");
+  m_port.setPortName(m_devicePath);
+  m_port.setBaudRate(m_baudRate);
+  m_port.setDataBits(QSerialPort::Data8);
+  m_port.setParity(QSerialPort::NoParity);
+  m_port.setStopBits(QSerialPort::OneStop);
+  m_port.setFlowControl(QSerialPort::NoFlowControl);
+  m_received.clear();
+  m_lost = false;
+  if (!m_port.open(QIODevice::ReadWrite)) {
+    const QString reason = m_port.errorString();
+    m_port.clearError();
+    throw SerialPortError(reason.toStdString());
+  }
+  // Devices without modem lines (pseudo-terminals, some adapters) refuse
+  // these with "Inappropriate ioctl for device". The lines then simply stay
+  // inactive, which is what the link asks for, so the port stays usable.
+  m_port.setDataTerminalReady(m_dtr);
+  m_port.setRequestToSend(m_rts);
+  m_port.clearError();
+}
+
+void QtSerialPort::close() {
+  m_port.close();
+  m_lost = false;
+}
+
+void QtSerialPort::output(const QByteArray& text) {
+  if (!portOpen()) throw SerialPortError("the port is closed");
+  if (m_port.write(text) != text.size()) throw SerialPortError(m_port.errorString().toStdString());
+}
+
+QByteArray QtSerialPort::input() {
+  const qsizetype count = m_inputLen > 0 ? std::min<qsizetype>(m_inputLen, m_received.size())
+                                         : m_received.size();
+  QByteArray taken = m_received.left(count);
+  m_received.remove(0, count);
+  return taken;
+}
+
+int QtSerialPort::inBufferCount() const { return int(m_received.size()); }
+
+int QtSerialPort::commEvent() const { return m_commEvent; }
+
+void QtSerialPort::onReadyRead() {
+  m_received += m_port.readAll();
+  if (m_rThreshold < 1 || m_received.size() < m_rThreshold) return;
+  m_commEvent = CommEventReceive;
+  raiseOnComm();
+}
+
+void QtSerialPort::onError(QSerialPort::SerialPortError error) {
+  if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+  if (!m_port.isOpen() || m_lost) return;
+  // The device went away (unplugged, far end closed). QSerialPort would go
+  // on reporting the error from its read notifier as fast as it can, so the
+  // port is closed: requests then fail as on a closed port. The close itself
+  // is queued because this runs inside QSerialPort's own notifier; until it
+  // runs the port already counts as closed.
+  m_lost = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (m_lost) close();
+      },
+      Qt::QueuedConnection);
+}

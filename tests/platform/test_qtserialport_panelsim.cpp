@@ -1,0 +1,222 @@
+#include "core/eventpause.h"
+#include "panel/panellink.h"
+#include "panel/panelsettingsfile.h"
+#include "panel/panelsetup.h"
+#include "platform/qtserialport.h"
+#include "test_qtserialport_pty.h"
+#include "testsupport/fakes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString Simulator = QStringLiteral(KELVORAS_BINARY_DIR "/panelsim");
+constexpr int SimPort = 11;
+
+// The simulated panel, run as its own process on a pseudo-terminal linked
+// as COM11 in a temporary folder.
+class SimulatorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QFileInfo(Simulator).isExecutable()) << "build the panelsim target first";
+    ASSERT_TRUE(QDir().mkpath(devRoot()));
+  }
+
+  void TearDown() override {
+    if (sim.state() != QProcess::NotRunning) {
+      sim.terminate();
+      sim.waitForFinished(5000);
+    }
+  }
+
+  QString devRoot() const { return dir.filePath(QStringLiteral("dev")); }
+  QString linkPath() const { return dir.filePath(QStringLiteral("COM%1").arg(SimPort)); }
+  bool linked() const { return QFileInfo(linkPath()).isSymLink() && QFileInfo::exists(linkPath()); }
+
+  void start(const QStringList& faults = {}) {
+    sim.start(Simulator, QStringList{QStringLiteral("--folder"), dir.path(), QStringLiteral("--port"),
+                                     QString::number(SimPort)} + faults);
+    ASSERT_TRUE(sim.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] { return linked(); })) << sim.readAllStandardError().constData();
+  }
+
+  std::unique_ptr<QtSerialPort> openPort() {
+    auto port = std::make_unique<QtSerialPort>(PortLocator(dir.path(), devRoot()));
+    port->setCommPort(SimPort);
+    port->setSettings(QStringLiteral("9600,n,8,1"));
+    port->setDTREnable(false);
+    port->setRTSEnable(false);
+    port->setRThreshold(1);
+    port->setInputLen(1);
+    port->setPortOpen(true);
+    return port;
+  }
+
+  void signal(int number) { ::kill(pid_t(sim.processId()), number); }
+
+  QTemporaryDir dir;
+  QProcess sim;
+};
+
+// Collects what the port receives.
+void collectInto(QtSerialPort& port, QByteArray& received) {
+  port.setOnComm([&port, &received] {
+    do received += port.input();
+    while (port.inBufferCount() != 0);
+  });
+}
+
+TEST_F(SimulatorTest, AnswersAValueRequestAndLogsTheCommand) {
+  start();
+  auto port = openPort();
+  QByteArray received;
+  collectInto(*port, received);
+  port->output("V01\r");
+  ASSERT_TRUE(waitUntil([&] { return received.contains('\r'); }));
+  static const QRegularExpression reply(QStringLiteral("^V01=-?\\d+\\.\\d\\r\\n$"));
+  EXPECT_TRUE(reply.match(QString::fromLatin1(received)).hasMatch()) << received.constData();
+
+  QByteArray log;
+  ASSERT_TRUE(waitUntil([&] { return (log += sim.readAllStandardOutput()).contains(" RX V01\n"); }));
+  static const QRegularExpression stamped(
+      QStringLiteral("(^|\\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} RX V01\\n"));
+  EXPECT_TRUE(stamped.match(QString::fromLatin1(log)).hasMatch()) << log.constData();
+
+  sim.terminate();
+  ASSERT_TRUE(sim.waitForFinished(10000));
+  EXPECT_FALSE(QFileInfo(linkPath()).isSymLink());  // the link goes with it
+}
+
+TEST_F(SimulatorTest, UnplugClosesThePortAndReplugBringsTheLinkBack) {
+  start();
+  auto port = openPort();
+  signal(SIGUSR1);
+  ASSERT_TRUE(waitUntil([&] { return !port->portOpen(); }));
+  EXPECT_THROW(port->output("V01\r"), SerialPortError);
+  ASSERT_TRUE(waitUntil([&] { return !QFileInfo(linkPath()).isSymLink(); }));
+
+  signal(SIGUSR2);
+  ASSERT_TRUE(waitUntil([&] { return linked(); }));
+  port = openPort();
+  QByteArray received;
+  collectInto(*port, received);
+  port->output("V02\r");
+  ASSERT_TRUE(waitUntil([&] { return received.contains('\r'); }));
+  EXPECT_TRUE(received.startsWith("V02=")) << received.constData();
+}
+
+// The whole link against the simulator: settings file, port opening, the
+// request on the wire, the reply through the receive path into Temp.
+struct LinkCase {
+  const char* name;
+  QString id;
+  QStringList faults;
+  bool recognised;      // the value arrives
+  float exactValue;     // checked when not NaN
+};
+
+class SimulatorLinkTest : public SimulatorTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SimulatorLinkTest, TheReplyReachesTempOrIsIgnoredAsItShouldBe) {
+  const LinkCase& c = GetParam();
+  QStringList options = c.faults;
+  if (!c.id.isEmpty()) options << QStringLiteral("--id") << c.id;
+  start(options);
+
+  FakePause pause;
+  FakeTimer timerCom;
+  QtSerialPort port(PortLocator(dir.path(), devRoot()));
+  PanelLink link(port, timerCom);
+  link.setLocale(QLocale::c());
+  PanelSetup setup(link, port, pause, dir.filePath(QStringLiteral("ProbePanel1.ini")));
+  PanelSettings settings;
+  settings.Com = QString::number(SimPort);
+  settings.ID = c.id;
+  ASSERT_TRUE(PanelSettingsFile::write(dir.filePath(QStringLiteral("ProbePanel1.ini")), settings));
+  setup.load();
+  ASSERT_TRUE(port.portOpen()) << link.statusCaption().toStdString();
+
+  QSignalSpy values(&link, &PanelLink::valueReceived);
+  link.requestValue(3);
+  ASSERT_EQ(link.statusCaption(), QStringLiteral("Comm..."));
+  // Every fault here still sends a line of two or more characters.
+  ASSERT_TRUE(waitUntil([&] { return link.statusCaption() != QStringLiteral("Comm..."); }));
+  if (c.recognised) {
+    ASSERT_TRUE(waitUntil([&] { return !values.isEmpty(); }));
+    EXPECT_EQ(values.first().at(0).toInt(), 3);
+    if (std::isnan(c.exactValue)) {
+      EXPECT_GT(link.Temp(3), 10.0f);
+      EXPECT_LT(link.Temp(3), 40.0f);
+    } else {
+      EXPECT_EQ(link.Temp(3), c.exactValue);
+    }
+    EXPECT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
+  } else {
+    runEventsFor(300);  // whatever else might still come
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_EQ(link.readout(3), QStringLiteral("--"));
+  }
+  EXPECT_FALSE(timerCom.isActive());
+  EXPECT_EQ(link.statusColour(), Colours::LightGreen);
+}
+
+const float AnyPlausible = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SimulatorLinkTest,
+    ::testing::Values(
+        LinkCase{"plain", {}, {}, true, AnyPlausible},
+        LinkCase{"address_A", QStringLiteral("A"), {}, true, AnyPlausible},
+        LinkCase{"unused_probe", {}, {QStringLiteral("--unused"), QStringLiteral("3")}, true, 0.0f},
+        LinkCase{"split_answer", {}, {QStringLiteral("--split"), QStringLiteral("4")}, true, AnyPlausible},
+        LinkCase{"cr_only", {}, {QStringLiteral("--ending"), QStringLiteral("cr")}, true, AnyPlausible},
+        LinkCase{"lf_before_cr", {}, {QStringLiteral("--ending"), QStringLiteral("lfcr")}, true, AnyPlausible},
+        LinkCase{"garbage_first", {}, {QStringLiteral("--garbage")}, true, AnyPlausible},
+        LinkCase{"late", {}, {QStringLiteral("--late"), QStringLiteral("200")}, true, AnyPlausible},
+        LinkCase{"lower_case", {}, {QStringLiteral("--lower-case")}, false, AnyPlausible},
+        LinkCase{"other_address", QStringLiteral("A"), {QStringLiteral("--other-address"), QStringLiteral("B")}, false, AnyPlausible}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SimulatorTest, RequestsForAnotherAddressAreNotAnswered) {
+  start({QStringLiteral("--id"), QStringLiteral("A")});
+  auto port = openPort();
+  QByteArray received;
+  collectInto(*port, received);
+  port->output("V01\rBV01\rAV02\r");
+  ASSERT_TRUE(waitUntil([&] { return received.contains('\r'); }));
+  runEventsFor(200);
+  EXPECT_TRUE(received.startsWith("AV02=")) << received.constData();
+  EXPECT_EQ(received.count('\r'), 1);
+}
+
+TEST_F(SimulatorTest, NoAnswerModeStaysSilent) {
+  start({QStringLiteral("--no-answer")});
+  auto port = openPort();
+  QByteArray received;
+  collectInto(*port, received);
+  port->output("V01\rO1H\r");
+  QByteArray log;
+  ASSERT_TRUE(waitUntil([&] { return (log += sim.readAllStandardOutput()).contains(" RX O1H\n"); }));
+  runEventsFor(200);
+  EXPECT_TRUE(received.isEmpty()) << received.constData();
+}
+
+TEST_F(SimulatorTest, OutputCommandsAreAcknowledgedAndUnaskedV04sArrive) {
+  start({QStringLiteral("--unasked-v04"), QStringLiteral("50")});
+  auto port = openPort();
+  QByteArray received;
+  collectInto(*port, received);
+  port->output("O3H\r");
+  ASSERT_TRUE(waitUntil([&] { return received.contains("OK\r\n") && received.count("V04=") >= 2; }));
+}
+
+}  // namespace
