@@ -1,0 +1,5 @@
+#include "platform/systemclock.h"
+
+QDateTime SystemClock::now() const {
+  return QDateTime::currentDateTime();
+}
