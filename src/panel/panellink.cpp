@@ -27,6 +27,11 @@ PanelLink::PanelLink(SerialPort& port, Timer& timerCom, QObject* parent)
   m_timerCom.setTimeoutHandler([this] { TimerComTick(); });
 }
 
+PanelLink::~PanelLink() {
+  m_port.setOnComm({});
+  m_timerCom.setTimeoutHandler({});
+}
+
 void PanelLink::setId(const QString& id) { m_id = id; }
 
 void PanelLink::requestValue(int k) {

@@ -26,6 +26,7 @@ public:
 
   // Installs itself as the port's receive handler and as TimerCom's tick.
   PanelLink(SerialPort& port, Timer& timerCom, QObject* parent = nullptr);
+  ~PanelLink() override;  // takes its handlers back from the port and the timer
 
   void setId(const QString& id);
   const QString& id() const { return m_id; }

@@ -316,8 +316,10 @@ TEST_F(PanelLinkTest, OutputButtonsToggleWithEveryCommandHandedToThePort) {
     EXPECT_EQ(changes.size(), c.clicks);
     EXPECT_EQ(changes.last().at(0).toInt(), c.k);
     EXPECT_EQ(changes.last().at(1).value<BgrColour>(), c.colour);
-    for (int other = 1; other <= 8; ++other)
-      if (other != c.k) EXPECT_EQ(link.outputColour(other), Colours::ButtonFace);
+    for (int other = 1; other <= 8; ++other) {
+      if (other == c.k) continue;
+      EXPECT_EQ(link.outputColour(other), Colours::ButtonFace) << "output " << other;
+    }
     // A switch neither arms the timeout nor writes the status.
     EXPECT_FALSE(timerCom.isActive());
     EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
