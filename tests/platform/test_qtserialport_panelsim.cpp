@@ -86,9 +86,9 @@ TEST_F(SimulatorTest, AnswersAValueRequestAndLogsTheCommand) {
   EXPECT_TRUE(reply.match(QString::fromLatin1(received)).hasMatch()) << received.constData();
 
   QByteArray log;
-  ASSERT_TRUE(waitUntil([&] { return (log += sim.readAllStandardOutput()).contains(" RX V01\n"); }));
+  ASSERT_TRUE(waitUntil([&] { return (log += sim.readAllStandardOutput()).contains(" RX V01\\x0d\n"); }));
   static const QRegularExpression stamped(
-      QStringLiteral("(^|\\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} RX V01\\n"));
+      QStringLiteral("(^|\\n)\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3} RX V01\\\\x0d\\n"));
   EXPECT_TRUE(stamped.match(QString::fromLatin1(log)).hasMatch()) << log.constData();
 
   sim.terminate();
@@ -205,7 +205,7 @@ TEST_F(SimulatorTest, NoAnswerModeStaysSilent) {
   collectInto(*port, received);
   port->output("V01\rO1H\r");
   QByteArray log;
-  ASSERT_TRUE(waitUntil([&] { return (log += sim.readAllStandardOutput()).contains(" RX O1H\n"); }));
+  ASSERT_TRUE(waitUntil([&] { return (log += sim.readAllStandardOutput()).contains(" RX O1H\\x0d\n"); }));
   runEventsFor(200);
   EXPECT_TRUE(received.isEmpty()) << received.constData();
 }

@@ -61,17 +61,18 @@ void SimPanel::onReadable() {
   if (n <= 0) return;  // nothing now, or the slave side is between openers
   for (ssize_t i = 0; i < n; ++i) {
     const char c = buffer[i];
-    if (c == '\n') continue;
-    if (c == '\r') {
-      onCommand(std::exchange(m_command, {}));
-    } else if (m_command.size() < CommandLimit) {
-      m_command += c;
-    }
+    if (m_command.size() < CommandLimit) m_command += c;
+    if (c == '\r') onCommand(std::exchange(m_command, {}));
   }
 }
 
-void SimPanel::onCommand(const QByteArray& command) {
-  report("RX " + printable(command));
+void SimPanel::onCommand(const QByteArray& received) {
+  // Reported with every byte as it came, the CR included, so the log shows
+  // exactly what was on the wire; the panel itself passes over line feeds.
+  report("RX " + printable(received));
+  QByteArray command = received;
+  command.chop(1);
+  command.replace("\n", "");
   if (m_options.noAnswer || !command.startsWith(m_options.id)) return;
   static const QRegularExpression value(QStringLiteral("^V0([1-4])$"));
   static const QRegularExpression output(QStringLiteral("^O([1-8])([HL])$"));
@@ -118,5 +119,5 @@ void SimPanel::answer(const QByteArray& text) {
 void SimPanel::write(const QByteArray& bytes) {
   if (!m_line.isPlugged()) return;
   // A full line buffer drops the answer, as a panel talking to nobody would.
-  [[maybe_unused]] const ssize_t written = ::write(m_line.masterFd(), bytes.constData(), size_t(bytes.size()));
+  if (::write(m_line.masterFd(), bytes.constData(), size_t(bytes.size())) > 0) report("TX " + printable(bytes));
 }

@@ -40,7 +40,7 @@ public:
 
 private:
   void onReadable();
-  void onCommand(const QByteArray& command);
+  void onCommand(const QByteArray& received);
   QByteArray valueAnswer(int probe) const;
   void answer(const QByteArray& text);
   void write(const QByteArray& bytes);
