@@ -153,8 +153,6 @@ void PanelWindow::buildSettingsFrame() {
   connect(print, &QPushButton::clicked, this, &PanelWindow::printCommandTriggered);
   hidden->hide();
 
-  // Lies over the status lines, readouts and outputs whenever it is shown.
-  m_frameSet->raise();
   m_frameSet->hide();
 }
 
@@ -184,6 +182,7 @@ void PanelWindow::setOutputColour(int k, BgrColour colour) {
 void PanelWindow::setOutputsEnabled(bool enabled) { m_outputs->setEnabled(enabled); }
 
 void PanelWindow::showSettingsFrame() {
+  // Lies over the status lines, readouts and outputs whenever it is shown.
   m_frameSet->raise();
   m_frameSet->show();
 }

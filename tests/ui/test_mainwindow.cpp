@@ -1,0 +1,168 @@
+#include "ui/bgr.h"
+#include "ui/helpwindow.h"
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Request = void (MainWindow::*)();
+
+struct MenuEntry {
+  const char* menu;
+  const char* name;
+  const char* caption;  // empty for a separator
+  bool enabled;
+  Request request;      // null for separators and the items that do nothing
+};
+
+const MenuEntry Entries[] = {
+    {"mnuPodesavanja", "mnuPodesavanjaOcitavanje", "Basic", true, &MainWindow::basicRequested},
+    {"mnuPodesavanja", "mnuPodesavanjaBar0", "", true, nullptr},
+    {"mnuPodesavanja", "mnuPodesavanjaPanel1", "Panel1", true, &MainWindow::panel1Requested},
+    {"mnuPodesavanja", "mnuPodesavanjaPanel2", "Panel2", false, nullptr},
+    {"mnuPodesavanja", "mnuPodesavanjaPanel3", "Panel3", false, nullptr},
+    {"mnuPodesavanja", "mnuPodesavanjaPanel4", "Panel4", false, nullptr},
+    {"mnuPodesavanja", "mnuPodesavanjaBar2", "", true, nullptr},
+    {"mnuPodesavanja", "mnuPodesavanjaPrintera", "Printer", true, &MainWindow::printerRequested},
+    {"mnuPodesavanja", "mnuTimerBar0", "", true, nullptr},
+    {"mnuHelp", "mnuHelpHelp1", "Help1", true, &MainWindow::help1Requested},
+    {"mnuTimer", "mnuStartTimer", "Start", true, &MainWindow::startRequested},
+    {"mnuTimer", "mnuStopTimer", "Stop", true, &MainWindow::stopRequested},
+    {"mnuGraph", "mnuViewSaved", "View saved", true, &MainWindow::viewSavedRequested},
+    {"mnuGraph", "mnuPrintGraph", "Print Graph", true, &MainWindow::printGraphRequested},
+};
+
+const Request AllRequests[] = {
+    &MainWindow::basicRequested,   &MainWindow::panel1Requested, &MainWindow::printerRequested,
+    &MainWindow::help1Requested,   &MainWindow::startRequested,  &MainWindow::stopRequested,
+    &MainWindow::viewSavedRequested, &MainWindow::printGraphRequested,
+};
+
+TEST(MainWindow, MenuBarHasTheFourMenusInOrder) {
+  MainWindow frame;
+  QStringList names, titles;
+  for (QAction* a : frame.menuBar()->actions()) {
+    names.append(a->menu() ? a->menu()->objectName() : QString());
+    titles.append(a->text());
+  }
+  EXPECT_EQ(names, (QStringList{"mnuPodesavanja", "mnuHelp", "mnuTimer", "mnuGraph"}));
+  EXPECT_EQ(titles, (QStringList{"Settings", "Help", "Timer", "Graph"}));
+}
+
+TEST(MainWindow, EveryItemStandsInItsMenuWithItsCaptionAndState) {
+  MainWindow frame;
+  QMap<QString, QList<QAction*>> menus;
+  for (QAction* a : frame.menuBar()->actions()) menus[a->menu()->objectName()] = a->menu()->actions();
+  QMap<QString, int> position;
+  for (const MenuEntry& e : Entries) {
+    SCOPED_TRACE(e.name);
+    const QList<QAction*>& items = menus[e.menu];
+    const int at = position[e.menu]++;
+    ASSERT_LT(at, items.size());
+    const QAction* item = items[at];
+    EXPECT_EQ(item->objectName(), e.name);
+    EXPECT_EQ(item->isSeparator(), QString(e.caption).isEmpty());
+    if (!item->isSeparator()) EXPECT_EQ(item->text(), e.caption);
+    EXPECT_EQ(item->isEnabled(), e.enabled);
+    EXPECT_TRUE(item->shortcut().isEmpty());
+    EXPECT_FALSE(item->isCheckable());
+  }
+  for (auto it = menus.cbegin(); it != menus.cend(); ++it) EXPECT_EQ(position[it.key()], it.value().size()) << it.key().toStdString();
+  EXPECT_FALSE(frame.findChild<QMenu*>("mnuPodesavanja")->separatorsCollapsible());
+}
+
+TEST(MainWindow, EachItemAsksForItsOwnOperationOnly) {
+  MainWindow frame;
+  for (const MenuEntry& e : Entries) {
+    SCOPED_TRACE(e.name);
+    QAction* item = frame.findChild<QAction*>(e.name);
+    ASSERT_NE(item, nullptr);
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (Request r : AllRequests) spies.push_back(std::make_unique<QSignalSpy>(&frame, r));
+    item->trigger();
+    for (size_t i = 0; i < std::size(AllRequests); ++i)
+      EXPECT_EQ(spies[i]->size(), AllRequests[i] == e.request && e.request ? 1 : 0) << "signal " << i;
+  }
+}
+
+TEST(MainWindow, CaptionNamesTheProgram) {
+  MainWindow frame;
+  EXPECT_EQ(frame.objectName(), "frmMain");
+  frame.setProgramName("Probe");
+  EXPECT_EQ(frame.windowTitle(), "KelvoraS: Probe");
+  EXPECT_FALSE(frame.windowIcon().isNull());
+}
+
+TEST(MainWindow, ClientAreaIsBlackWithAnEmptyStripAlongTheBottom) {
+  ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96.0);
+  MainWindow frame;
+  frame.show();
+  const QWidget* client = frame.centralWidget();
+  EXPECT_EQ(client->size(), QSize(1301, 710));
+  EXPECT_EQ(toBgr(client->palette().color(QPalette::Window)), 0x000000u);
+  EXPECT_TRUE(client->autoFillBackground());
+
+  const QWidget* strip = frame.findChild<QWidget*>("sbStatusBar");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->geometry(), QRect(0, 710 - 18, 1301, 18));
+  EXPECT_TRUE(strip->children().isEmpty());
+  EXPECT_EQ(frame.clientArea()->geometry(), QRect(0, 0, 1301, 692));
+}
+
+TEST(MainWindow, IsCentredWhenFirstShownOnly) {
+  MainWindow frame;
+  frame.show();
+  const QRect available = frame.screen()->availableGeometry();
+  EXPECT_LE((frame.frameGeometry().center() - available.center()).manhattanLength(), 1);
+  frame.hide();
+  frame.move(available.topLeft() + QPoint(10, 20));
+  const QPoint moved = frame.pos();
+  frame.show();
+  EXPECT_EQ(frame.pos(), moved);
+}
+
+TEST(MainWindow, PlacesThePanelAndTheGraph) {
+  MainWindow frame;
+  frame.show();
+  auto* panel = new QWidget;
+  auto* graph = new QWidget;
+  frame.placeChildren(panel, graph);
+  EXPECT_EQ(panel->parentWidget(), frame.clientArea());
+  EXPECT_EQ(graph->parentWidget(), frame.clientArea());
+  EXPECT_EQ(panel->pos(), QPoint(3, 0));
+  EXPECT_EQ(graph->pos(), QPoint(0, 137));
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_TRUE(graph->isVisible());
+}
+
+TEST(MainWindow, ClosingTheFrameEndsTheProgramWhileOtherWindowsAreOpen) {
+  MainWindow frame;
+  frame.show();
+  QPointer<HelpWindow> help;
+  HelpWindow::open(help);
+  ASSERT_TRUE(help);
+  EXPECT_TRUE(frame.testAttribute(Qt::WA_QuitOnClose));
+
+  QSignalSpy last(qApp, &QGuiApplication::lastWindowClosed);
+  QTimer::singleShot(0, &frame, [&frame] { EXPECT_TRUE(frame.close()); });
+  // A guard so that a frame that fails to end the program fails the test instead of hanging it.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+  guard.start(10000);
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(last.size(), 1);
+  EXPECT_FALSE(frame.isVisible());
+  delete help;
+}
+
+}  // namespace
