@@ -1,0 +1,242 @@
+#include "ui/printview.h"
+
+#include "core/grafdata.h"
+#include "platform/chartwidget.h"
+#include "platform/qtpageprinter.h"
+#include "print/printjob.h"
+#include "testsupport/fakes.h"
+#include "ui/bgr.h"
+#include "ui/test_printview_pdftools.h"
+#include "ui/twips.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr BgrColour Magenta = 0xFF00FF;
+
+// A short day: rows at 09:00, 09:10, ... with the empty last row.
+GrafData dayRows(int dataRows) {
+  GrafData data(dataRows + 1, 4);
+  for (int row = 0; row < dataRows; ++row) {
+    const QByteArray time = QTime(9, 0).addSecs(600 * row).toString(u"HH:mm").toLatin1();
+    data.setLabel(row, time);
+    for (int col = 1; col <= 4; ++col) data.setValue(row, col, float(10 * col + row));
+  }
+  return data;
+}
+
+BgrColour pixel(const QImage& image, QPointF at) { return toBgr(image.pixelColor(at.toPoint())); }
+
+TEST(PrintViewLayout, ElementsKeepTheirDesignPlacesAndLooks) {
+  PrintView view;
+  EXPECT_EQ(view.objectName(), QStringLiteral("frmAutoPrintGraf1"));
+  EXPECT_EQ(view.windowTitle(), QStringLiteral("Zbirni:"));
+  EXPECT_TRUE(view.isWindow());
+  EXPECT_TRUE(view.windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(toBgr(view.palette().color(QPalette::Window)), Colours::White);
+  EXPECT_EQ(view.size(), QSize(twips(16005), twips(12525)));
+
+  const struct {
+    const char* name;
+    QRect place;
+  } elements[] = {
+      {"Label1", twipsRect(0, 0, 4800, 255)},
+      {"Label2", twipsRect(4800, 0, 10680, 255)},
+      {"chtPrintGraf1", twipsRect(0, 240, 15435, 11295)},
+      {"txtLegendaPrintGrafa", twipsRect(120, 11160, 15255, 285)},
+      {"C_Print", twipsRect(1440, 960, 1275, 435)},
+  };
+  for (const auto& e : elements) {
+    SCOPED_TRACE(e.name);
+    auto* widget = view.findChild<QWidget*>(QString::fromLatin1(e.name));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), e.place);
+  }
+
+  for (const char* name : {"Label1", "Label2"}) {
+    SCOPED_TRACE(name);
+    auto* label = view.findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(toBgr(label->palette().color(QPalette::Window)), Colours::LightGrey);
+    EXPECT_EQ(toBgr(label->palette().color(QPalette::WindowText)), Colours::Black);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_DOUBLE_EQ(label->font().pointSizeF(), 8.25);
+    EXPECT_TRUE(label->text().isEmpty());
+  }
+
+  auto* legend = view.findChild<QLineEdit*>(QStringLiteral("txtLegendaPrintGrafa"));
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(legend->text(), QStringLiteral("TextLegenda"));
+  EXPECT_FALSE(legend->hasFrame());
+  EXPECT_TRUE(legend->font().bold());
+  EXPECT_EQ(toBgr(legend->palette().color(QPalette::Base)), Colours::White);
+
+  auto* button = view.findChild<QPushButton*>(QStringLiteral("C_Print"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), QStringLiteral("STAMPAJ"));
+  EXPECT_TRUE(button->font().bold());
+  EXPECT_EQ(toBgr(button->palette().color(QPalette::Button)), BgrColour(0x00C000));
+
+  const ChartLook look = view.chtPrintGraf1().look();
+  EXPECT_EQ(look.background, Colours::White);
+  EXPECT_EQ(look.lineWidth, ChartLook::screen().lineWidth * 2);
+}
+
+TEST(PrintViewWindow, ShownMaximisedOnlyWhileAskedAndTheButtonNeverShows) {
+  PrintView view;
+  EXPECT_FALSE(view.isVisible());
+  QSignalSpy printCommands(&view, &PrintView::printCommand);
+
+  view.findChild<QPushButton*>(QStringLiteral("C_Print"))->click();
+  EXPECT_EQ(printCommands.size(), 1);
+
+  view.setViewEnabled(false);
+  view.showView();
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_TRUE(view.windowState().testFlag(Qt::WindowMaximized));
+  EXPECT_FALSE(view.isEnabled());
+  EXPECT_FALSE(view.findChild<QPushButton*>(QStringLiteral("C_Print"))->isVisible());
+
+  view.hideView();
+  EXPECT_FALSE(view.isVisible());
+}
+
+// The page is the design area (1067 x 835 pixels at 96 DPI) scaled to fit
+// the device and centred; the grey header strip shows where it landed.
+TEST(PrintViewPage, DesignAreaIsScaledToFitAndCentred) {
+  const struct {
+    const char* name;
+    QSize device;
+    double scale;
+    QPointF origin;
+  } cases[] = {
+      {"design size", QSize(1067, 835), 1.0, QPointF(0, 0)},
+      {"twice the size", QSize(2134, 1670), 2.0, QPointF(0, 0)},
+      {"wide page", QSize(3067, 835), 1.0, QPointF(1000, 0)},
+      {"tall page", QSize(1067, 1835), 1.0, QPointF(0, 500)},
+      {"half size", QSize(533, 417), 0.4995, QPointF(0, 0)},
+  };
+  PrintView view;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage image(c.device, QImage::Format_RGB32);
+    image.fill(fromBgr(Magenta));
+    ASSERT_TRUE(view.paintPage(image));
+    auto at = [&](double x, double y) { return pixel(image, c.origin + QPointF(x, y) * c.scale); };
+    // Label2 ends at 15480 twips (1032 px), its strip is 17 px high; the
+    // label's text stands at its left, so its right end is plain grey.
+    EXPECT_EQ(at(1020, 8), Colours::LightGrey);
+    EXPECT_EQ(at(1050, 8), Colours::White) << "right of the header strip";
+    EXPECT_EQ(at(1050, 800), Colours::White) << "blank corner of the page";
+    if (c.origin.x() > 0) {
+      EXPECT_EQ(pixel(image, QPointF(c.origin.x() / 2, 400)), Magenta) << "left of the page";
+    }
+    if (c.origin.y() > 0) {
+      EXPECT_EQ(pixel(image, QPointF(500, c.origin.y() / 2)), Magenta) << "above the page";
+    }
+  }
+}
+
+TEST(PrintViewPage, ChartIsDrawnInThePrintColours) {
+  PrintView view;
+  GrafData flat(3, 4);  // two rows with one value per series, all lines level
+  for (int row = 0; row < 2; ++row) {
+    flat.setLabel(row, row == 0 ? "09:00" : "09:10");
+    for (int col = 1; col <= 4; ++col) flat.setValue(row, col, float(col));
+  }
+  view.chtPrintGraf1().setData(flat);
+  QImage image(QSize(1067, 835), QImage::Format_RGB32);
+  ASSERT_TRUE(view.paintPage(image));
+  QList<BgrColour> found;
+  for (int y = 20; y < 740; ++y) {
+    for (int x = 100; x < 1000; x += 50) {
+      const BgrColour c = pixel(image, QPointF(x, y));
+      if (!found.contains(c)) found.append(c);
+    }
+  }
+  for (const BgrColour series : ChartLook::print().series) {
+    SCOPED_TRACE(series);
+    EXPECT_TRUE(found.contains(series));
+  }
+}
+
+// The whole road of a page: the print job stamps the header and the printer
+// draws the view into a PDF, which is read back.
+class PrintViewPdf : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    pagePrinter.setPageSource(&view);
+    view.chtPrintGraf1().setData(dayRows(6));
+    view.setFileLabel(QStringLiteral(" File:") + dir.filePath(QStringLiteral("240305.txt")));
+    view.setLegendText(QStringLiteral("Kotao 1, Kotao 2, Bojler, Spolja"));
+  }
+
+  QTemporaryDir dir;
+  FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 7, 12))};
+  FakePause pause;
+  PrintView view;
+  QtPagePrinter pagePrinter{ProgramLocation(dir.path(), QStringLiteral("KelvoraS")), clock};
+  PrintJob job{view, pagePrinter, clock, pause};
+};
+
+TEST_F(PrintViewPdf, PageCarriesHeaderFileChartAndLegendAsText) {
+  const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+  pagePrinter.printer().setOutputFormat(QPrinter::PdfFormat);
+  pagePrinter.printer().setOutputFileName(pdf);
+
+  bool shownDuringPause = false;
+  pause.setDuring([&] { shownDuringPause = view.isVisible() && !view.isEnabled(); });
+  ASSERT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
+  EXPECT_TRUE(shownDuringPause);
+  EXPECT_FALSE(view.isVisible());
+
+  EXPECT_EQ(pdfPageCount(pdf), 1);
+  const QString text = pdfText(pdf);
+  for (const QString& expected :
+       {QStringLiteral("Kelvora-Printing date/time: 05.03.2024 09:07"),
+        QStringLiteral("File:") + dir.filePath(QStringLiteral("240305.txt")),
+        QStringLiteral("Kotao 1, Kotao 2, Bojler, Spolja"), QStringLiteral("09:00"),
+        QStringLiteral("09:50")}) {
+    SCOPED_TRACE(expected.toStdString());
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+  }
+  const QString info = runPdfTool(QStringLiteral("pdfinfo"), {pdf});
+  const QRegularExpressionMatch size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+  ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+  EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+}
+
+TEST_F(PrintViewPdf, WithoutAPrinterThePageGoesToThePrintFolder) {
+  if (!QPrinterInfo::availablePrinterNames().isEmpty())
+    GTEST_SKIP() << "a printer is installed on this machine, so pages go to it";
+  ASSERT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
+  const QString pdf = dir.filePath(QStringLiteral("KelvoraSPrint/240305-0907.pdf"));
+  EXPECT_EQ(pdfPageCount(pdf), 1);
+  EXPECT_TRUE(pdfText(pdf).contains(
+      QStringLiteral("Kelvora-Printing date/time: 05.03.2024 09:07")));
+  EXPECT_FALSE(view.isVisible());
+}
+
+TEST_F(PrintViewPdf, FailedPrintEndsTheJobWithTheViewHidden) {
+  pagePrinter.printer().setOutputFormat(QPrinter::PdfFormat);
+  pagePrinter.printer().setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/p.pdf")));
+  EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Failed);
+  EXPECT_FALSE(view.isVisible());
+  // The next job runs as the first did.
+  pagePrinter.printer().setOutputFileName(dir.filePath(QStringLiteral("again.pdf")));
+  EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
+  EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("again.pdf"))), 1);
+}
+
+}  // namespace
