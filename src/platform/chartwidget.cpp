@@ -1,0 +1,120 @@
+#include "platform/chartwidget.h"
+
+#include "platform/rowlabelticker.h"
+
+#include <QFont>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+QColor colourOf(BgrColour c) {
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QFont chartFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("DejaVu Sans")});
+  font.setPointSizeF(8.25);
+  return font;
+}
+
+constexpr double ValueMargin = 0.05;  // of the value range, above and below the lines
+}  // namespace
+
+ChartWidget::ChartWidget(const ChartLook& look, QWidget* parent)
+    : QCustomPlot(parent), m_look(look), m_ticker(new RowLabelTicker(xAxis)) {
+  xAxis->setTicker(m_ticker);
+  // Draws each line as one polyline: a long file at the page's line width
+  // otherwise takes seconds.
+  setPlottingHint(QCP::phFastPolylines, true);
+  legend->setVisible(false);
+  applyLook();
+  showData();
+}
+
+ChartWidget::~ChartWidget() = default;
+
+void ChartWidget::applyLook() {
+  setBackground(QBrush(colourOf(m_look.background)));
+  axisRect()->setBackground(QBrush(colourOf(m_look.background)));
+  const QFont font = chartFont();
+  const QColor text = colourOf(m_look.text);
+  const QPen axisPen(colourOf(m_look.axisLine));
+  QPen gridPen(colourOf(m_look.grid));
+  gridPen.setStyle(Qt::DotLine);
+  for (QCPAxis* axis : {xAxis, yAxis}) {
+    axis->setBasePen(axisPen);
+    axis->setTickPen(axisPen);
+    axis->setSubTickPen(axisPen);
+    axis->setTickLabelColor(text);
+    axis->setLabelColor(text);
+    axis->setTickLabelFont(font);
+    axis->setLabelFont(font);
+    axis->grid()->setPen(gridPen);
+  }
+  yAxis->setLabel(ChartLook::axisTitle());
+}
+
+void ChartWidget::setData(const GrafData& data) {
+  m_data = data;
+  showData();
+}
+
+void ChartWidget::setRowCount(int rows) {
+  rows = std::max(rows, 0);
+  if (rows == m_data.rowCount()) return;
+  if (rows < m_data.rowCount()) {
+    m_data = m_data.rows(0, rows);
+  } else {
+    // More categories than rows: the new ones are empty.
+    const std::vector<float> empty(std::size_t(m_data.colCount()),
+                                   std::numeric_limits<float>::quiet_NaN());
+    GrafData grown = m_data.isEmpty() ? GrafData(0, m_data.colCount()) : m_data;
+    while (grown.rowCount() < rows) grown.appendRow({}, empty.data());
+    m_data = grown;
+  }
+  showData();
+}
+
+void ChartWidget::showData() {
+  const int rows = m_data.rowCount();
+  const int series = m_data.colCount();
+  while (graphCount() > series) removeGraph(graphCount() - 1);
+  while (graphCount() < series) {
+    QCPGraph* graph = addGraph();
+    const int index = graphCount() - 1;
+    graph->setPen(QPen(colourOf(m_look.series[std::size_t(index) % m_look.series.size()]),
+                       m_look.lineWidth));
+    graph->setAdaptiveSampling(true);
+    graph->setLineStyle(QCPGraph::lsLine);
+  }
+
+  float low = std::numeric_limits<float>::infinity();
+  float high = -low;
+  for (int col = 1; col <= series; ++col) {
+    QVector<QCPGraphData> points(rows);
+    for (int row = 0; row < rows; ++row) {
+      const float v = m_data.value(row, col);
+      points[row] = QCPGraphData(row, v);  // NaN leaves a gap
+      if (std::isfinite(v)) {
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+    }
+    graph(col - 1)->data()->set(points, true);
+  }
+
+  m_ticker->setRows(m_data);
+  xAxis->setRange(-0.5, std::max(rows, 1) - 0.5);
+  if (low > high) {
+    yAxis->setRange(0, 1);
+  } else if (low == high) {
+    yAxis->setRange(double(low) - 1, double(high) + 1);
+  } else {
+    const double margin = (double(high) - double(low)) * ValueMargin;
+    yAxis->setRange(double(low) - margin, double(high) + margin);
+  }
+  replot(rpQueuedReplot);
+}

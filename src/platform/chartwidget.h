@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/grafdata.h"
+#include "graph/chart.h"
+#include "graph/chartlook.h"
+
+#include <QSharedPointer>
+#include <qcustomplot.h>
+
+class RowLabelTicker;
+
+// A chart of a log matrix: one category per row (the row index as x, labelled
+// by the row's time text), one line per value column in the look's colours.
+// Empty cells are gaps. Long files draw with adaptive sampling, so a million
+// rows draw about as fast as a day.
+//
+// Setting data or the row count asks for a replot on the next pass of the
+// event loop; rendering the chart to a painter or PDF draws it afresh.
+class ChartWidget : public QCustomPlot, public Chart {
+  Q_OBJECT
+
+public:
+  explicit ChartWidget(const ChartLook& look, QWidget* parent = nullptr);
+  ~ChartWidget() override;
+
+  void setData(const GrafData& data) override;
+  int rowCount() const override { return m_data.rowCount(); }
+  void setRowCount(int rows) override;
+
+  const GrafData& shownData() const { return m_data; }
+  const ChartLook& look() const { return m_look; }
+  RowLabelTicker& rowTicker() const { return *m_ticker; }
+
+private:
+  void applyLook();
+  void showData();
+
+  ChartLook m_look;
+  GrafData m_data;
+  QSharedPointer<RowLabelTicker> m_ticker;
+};
