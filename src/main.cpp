@@ -1,6 +1,11 @@
+#include "core/programlocation.h"
+#include "ui/kelvorasapp.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  QApplication application(argc, argv);
+  KelvorasApp app(ProgramLocation::ofRunningExecutable());
+  app.Main();
+  return application.exec();
 }
