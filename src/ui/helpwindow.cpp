@@ -27,6 +27,8 @@ HelpWindow::HelpWindow(QWidget* parent)
   m_text->setObjectName("Text1");
   m_text->setGeometry(twipsRect(120, 120, 12975, 8655));
   m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // The text box shows lines; the stored text ends each of them with CR LF.
   m_text->setPlainText(helpText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 

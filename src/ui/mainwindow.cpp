@@ -1,10 +1,10 @@
 #include "ui/mainwindow.h"
 
+#include "ui/bgr.h"
 #include "ui/twips.h"
 #include "ui/windowplacement.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -56,7 +56,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   strip->setObjectName("sbStatusBar");
   strip->setFixedHeight(twips(StatusStripHeight));
   strip->setAutoFillBackground(true);
-  strip->setPalette(QGuiApplication::palette());
+  QPalette face = strip->palette();
+  face.setColor(QPalette::Window, fromBgr(Colours::ButtonFace));
+  strip->setPalette(face);
   layout->addWidget(strip);
 
   setCentralWidget(central);

@@ -57,6 +57,7 @@ SettingsWindow::SettingsWindow(SettingsEditor& editor, QWidget* parent)
   m_legend->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_legend->document()->setDocumentMargin(1);
+  m_legend->setFont(sansFont(8.25));
 
   CaptionFrame* labelsFrame = makeFrame(this, "User labels for values V01-V04:", twipsRect(105, 840, 6525, 750));
   constexpr int Lefts[4] = {105, 1575, 3045, 4515};

@@ -117,6 +117,7 @@ TEST_F(HelpWindowTest, ShowsTheGuideMaximisedWithItsElementsAtTheirPlaces) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->geometry(), QRect(8, 8, 865, 577));
   EXPECT_EQ(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_EQ(text->toPlainText(), QString(helpText()).replace("\r\n", "\n"));
   EXPECT_EQ(text->document()->blockCount(), helpText().count("\r\n") + 1);
 

@@ -115,6 +115,7 @@ TEST(MainWindow, ClientAreaIsBlackWithAnEmptyStripAlongTheBottom) {
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->geometry(), QRect(0, 710 - 18, 1301, 18));
   EXPECT_TRUE(strip->children().isEmpty());
+  EXPECT_EQ(strip->palette().color(QPalette::Window), QGuiApplication::palette().color(QPalette::Button));
   EXPECT_EQ(frame.clientArea()->geometry(), QRect(0, 0, 1301, 692));
 }
 

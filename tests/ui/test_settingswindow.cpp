@@ -140,6 +140,7 @@ TEST_F(SettingsWindowTest, HasItsElementsAtTheirPlaces) {
   EXPECT_DOUBLE_EQ(time->font().pointSizeF(), 13.5);
   EXPECT_DOUBLE_EQ(child<QWidget>("lblSTime")->font().pointSizeF(), 13.5);
   EXPECT_TRUE(child<QWidget>("txtNaziv3")->font().bold());
+  EXPECT_FALSE(child<QWidget>("txtSetLegendaGraf")->font().bold());
   auto* scroll = child<QScrollBar>("HScrollSTime");
   EXPECT_EQ(scroll->orientation(), Qt::Horizontal);
   EXPECT_EQ(scroll->minimum(), 0);
