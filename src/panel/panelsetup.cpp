@@ -39,11 +39,17 @@ std::optional<qint16> PanelSetup::portNumber(const QString& com) {
 
 void PanelSetup::OpenPort() {
   m_pause.pause(OpenPauseMs);
+  m_portOpened = configureAndOpen();
+  if (!m_portOpened) m_link.showPortError();
+}
+
+void PanelSetup::reopenIfLost() {
+  if (m_portOpened && !m_port.portOpen()) configureAndOpen();
+}
+
+bool PanelSetup::configureAndOpen() {
   const std::optional<qint16> port = portNumber(m_settings.Com);
-  if (!port) {
-    m_link.showPortError();
-    return;
-  }
+  if (!port) return false;
   try {
     m_port.setCommPort(*port);
     m_port.setSettings(m_settings.Baud + QStringLiteral(",n,8,1"));
@@ -52,14 +58,16 @@ void PanelSetup::OpenPort() {
     m_port.setRThreshold(1);
     m_port.setInputLen(1);
     m_port.setPortOpen(true);
+    return true;
   } catch (const SerialPortError&) {
-    m_link.showPortError();
+    return false;
   }
 }
 
 bool PanelSetup::saveClose(const PanelSettings& fields) {
   m_settings = fields;
   const bool saved = PanelSettingsFile::write(m_panelIniPath, m_settings);
+  m_portOpened = false;
   if (m_port.portOpen()) m_port.setPortOpen(false);
   if (saved) {
     load();

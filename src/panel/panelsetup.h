@@ -26,6 +26,11 @@ public:
   // After half a second of handled events: configures and opens the port
   // from Com and Baud; "COM Port Error!" when that fails.
   void OpenPort();
+  // Before a request: a port that opened and was lost since (the device
+  // unplugged) is opened again with the same settings, so polling resumes
+  // by itself when the device is back. A port that never opened stays
+  // closed until the next Save-Close.
+  void reopenIfLost();
   // Stores the fields, writes the file anew, closes the port and loads
   // again. When the file cannot be written the fields are kept and used all
   // the same, the port is reopened with them, and the status says
@@ -45,10 +50,12 @@ signals:
 
 private:
   void apply();
+  bool configureAndOpen();
 
   PanelLink& m_link;
   SerialPort& m_port;
   EventPause& m_pause;
   QString m_panelIniPath;
   PanelSettings m_settings;
+  bool m_portOpened = false;  // the last OpenPort succeeded
 };

@@ -184,7 +184,10 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   connect(&m_cycle, &SamplingCycle::statusTextChanged, window, &PanelWindow::setZaTimerText);
   connect(&m_cycle, &SamplingCycle::outputsEnabledChanged, window,
           &PanelWindow::setOutputsEnabled);
-  connect(&m_cycle, &SamplingCycle::valueRequested, &panel.link, &PanelLink::requestValue);
+  connect(&m_cycle, &SamplingCycle::valueRequested, &panel.link, [&panel](int k) {
+    panel.setup.reopenIfLost();
+    panel.link.requestValue(k);
+  });
 
   panel.setup.load();
   return panel;

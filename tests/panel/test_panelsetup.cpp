@@ -297,3 +297,40 @@ TEST_F(PanelSetupTest, WhenTheFileCannotBeWrittenTheEditsStillTakeEffect) {
 }
 
 }  // namespace
+
+// An unplugged device closes the port; the next request opens it again with
+// the same settings, and a device still missing leaves it closed for the
+// request after that to try again.
+TEST_F(PanelSetupTest, ALostPortIsOpenedAgainBeforeTheNextRequest) {
+  setup.load();
+  ASSERT_EQ(port.opens, 1);
+  port.setPortOpen(false);  // the device went away
+
+  port.failOpen = true;
+  setup.reopenIfLost();
+  EXPECT_FALSE(port.portOpen());
+  link.requestValue(1);
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
+
+  port.failOpen = false;
+  setup.reopenIfLost();
+  EXPECT_TRUE(port.portOpen());
+  EXPECT_EQ(port.opens, 2);
+  EXPECT_EQ(port.commPort, qint16(1));
+  EXPECT_EQ(port.settings, QStringLiteral("9600,n,8,1"));
+  EXPECT_FALSE(port.dtr);
+  EXPECT_FALSE(port.rts);
+  link.requestValue(1);
+  EXPECT_EQ(port.takeWritten(), QByteArray("V01\r"));
+}
+
+// A port that failed to open at load is not retried by requests: it stays
+// closed until the operator's next Save-Close.
+TEST_F(PanelSetupTest, APortThatNeverOpenedIsNotRetriedByRequests) {
+  port.failOpen = true;
+  setup.load();
+  port.failOpen = false;
+  setup.reopenIfLost();
+  EXPECT_FALSE(port.portOpen());
+  EXPECT_EQ(port.opens, 0);
+}
