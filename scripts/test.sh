@@ -1,10 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
-# suite, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and each fuzz target for a bounded time.
+# suite (unit, widget, serial-link and end-to-end tests, and the fuzz seed
+# corpus), the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=$(nproc)
 
 scripts/install-deps.sh
+
+echo "== build and test"
 scripts/build.sh
-(cd build && ctest --output-on-failure -j 2)
+log=$(mktemp)
+(cd build && ctest --output-on-failure -j "$jobs") | tee "$log"
+
+echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELVORAS_SANITIZE=ON -DKELVORAS_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure -j "$jobs") | tee -a "$log"
+
+echo "== fuzzing, ${FUZZ_SECONDS:=60} s a target"
+scripts/fuzz.sh "$FUZZ_SECONDS"
+
+# One closing line for the whole run: the tests of both suites and the
+# three fuzz targets (a failure anywhere has ended the script before this).
+passed=$(grep -oE "tests passed, 0 tests failed out of [0-9]+" "$log" | awk '{s += $NF} END {print s}')
+echo "all: $((passed + 3)) passed, 0 failed"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given number
+# of seconds (default 60), starting from the seed corpus in fuzz/corpus.
+# New inputs go to build-fuzz/corpus-<target>, not into the tree.
+#   scripts/fuzz.sh 3600     # an hour a target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELVORAS_FUZZ=ON -DKELVORAS_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_receive fuzz_recorditems fuzz_logreader
+
+for target in receive recorditems logreader; do
+  work="build-fuzz/corpus-$target"
+  mkdir -p "$work"
+  dict=()
+  [[ -f "fuzz/$target.dict" ]] && dict=("-dict=fuzz/$target.dict")
+  echo "fuzz_$target: $seconds s"
+  "build-fuzz/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    "$work" "fuzz/corpus/$target" 2>"build-fuzz/fuzz_$target.log" \
+    || { tail -50 "build-fuzz/fuzz_$target.log"; exit 1; }
+  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "build-fuzz/fuzz_$target.log"
+done
