@@ -2,10 +2,6 @@
 
 #include "core/recordfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -32,29 +28,11 @@ PanelSettings PanelSettingsFile::read(const QString& path) {
 }
 
 bool PanelSettingsFile::write(const QString& path, const PanelSettings& settings) {
-  // Through a symbolic link the file it points at is replaced, not the link.
-  const QFileInfo info(path);
-  const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-  const QString fresh = target + QStringLiteral(".new");
-
+  // Written anew through a temporary file that replaces the old one only
+  // when every line is on disk, so a full disk leaves the old file whole.
   RecordFile file;
-  bool written = file.open(fresh, RecordFile::Mode::WriteAnew) &&
-                 file.WriteRecordLine(firstLine(settings)) &&
-                 file.WriteRecordLine(secondLine(settings));
-  file.close();
-  // A full disk can cut a buffered write short without any error reported
-  // on the way, so the size on disk is what says the lines are all there.
-  const qint64 expected =
-      recordLineBytes(firstLine(settings)).size() + recordLineBytes(secondLine(settings)).size();
-  written = written && QFileInfo(fresh).size() == expected;
-
-  std::error_code error;
-  if (written)
-    std::filesystem::rename(std::filesystem::path(fresh.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), error);
-  if (!written || error) {
-    QFile::remove(fresh);
-    return false;
-  }
-  return true;
+  const bool written = file.open(path, RecordFile::Mode::WriteAnew) &&
+                       file.WriteRecordLine(firstLine(settings)) &&
+                       file.WriteRecordLine(secondLine(settings));
+  return file.close() && written;
 }

@@ -1,5 +1,5 @@
 #include "core/basicsettings.h"
-#include "filesizelimit.h"
+#include "testsupport/filesizelimit.h"
 #include "qtprinters.h"
 #include "testsupport/fakes.h"
 

@@ -1,5 +1,5 @@
 #include "core/recordfile.h"
-#include "filesizelimit.h"
+#include "testsupport/filesizelimit.h"
 #include "qtprinters.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "panel/panelsettingsfile.h"
+#include "testsupport/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,9 +99,11 @@ TEST_F(PanelSettingsFileTest, FilesThatAreShortOrJunkGiveAllTwelveDefaults) {
 
 TEST_F(PanelSettingsFileTest, AFailedWriteReportsItAndKeepsThePreviousFile) {
   ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
-  // The new file cannot be made: its name is taken by a folder.
-  ASSERT_TRUE(QDir().mkpath(path() + QStringLiteral(".new")));
-  EXPECT_FALSE(PanelSettingsFile::write(path(), PanelSettings()));
+  {
+    // As on a full disk: the first bytes are stored, then writing fails.
+    const FileSizeLimit limit(20);
+    EXPECT_FALSE(PanelSettingsFile::write(path(), PanelSettings()));
+  }
   EXPECT_EQ(PanelSettingsFile::read(path()), edited());
 }
 
