@@ -44,7 +44,15 @@ void PanelSetup::OpenPort() {
 }
 
 void PanelSetup::reopenIfLost() {
-  if (m_portOpened && !m_port.portOpen()) configureAndOpen();
+  if (!m_portOpened || m_port.portOpen()) return;
+  // The port keeps the device and line settings it was opened with. Setting
+  // the port number again would look the device up anew, and with the
+  // device gone that finds another one (a built-in serial port).
+  try {
+    m_port.setPortOpen(true);
+  } catch (const SerialPortError&) {
+    // Still missing: the request that follows reports "COM Port Error!".
+  }
 }
 
 bool PanelSetup::configureAndOpen() {

@@ -27,9 +27,9 @@ public:
   // from Com and Baud; "COM Port Error!" when that fails.
   void OpenPort();
   // Before a request: a port that opened and was lost since (the device
-  // unplugged) is opened again with the same settings, so polling resumes
-  // by itself when the device is back. A port that never opened stays
-  // closed until the next Save-Close.
+  // unplugged) is opened again on the same device with the same settings,
+  // so polling resumes by itself when the device is back. A port that never
+  // opened stays closed until the next Save-Close.
   void reopenIfLost();
   // Stores the fields, writes the file anew, closes the port and loads
   // again. When the file cannot be written the fields are kept and used all
