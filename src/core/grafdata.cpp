@@ -22,27 +22,22 @@ QString GrafData::label(int row) const { return QString::fromLatin1(labelBytes(r
 
 QByteArrayView GrafData::labelBytes(int row) const {
   if (row < 0 || row >= rowCount()) return {};
-  return QByteArrayView(d->labelPool.constData() + d->labelStart[std::size_t(row)],
+  return QByteArrayView(d->labelPool.data() + d->labelStart[std::size_t(row)],
                         d->labelLength[std::size_t(row)]);
-}
-
-float GrafData::value(int row, int col) const {
-  if (row < 0 || row >= rowCount() || col < 1 || col > colCount()) return Empty;
-  return d->values[std::size_t(row) * std::size_t(d->colCount) + std::size_t(col - 1)];
 }
 
 void GrafData::storeLabel(Cells& cells, int row, QByteArrayView text) {
   const qsizetype length = std::min<qsizetype>(text.size(), MaxLabelBytes);
   // Offsets are 32-bit to keep a million rows small; text past 4 GiB of
   // labels (no real log file comes near) is stored empty rather than wrong.
-  if (cells.labelPool.size() + length > qsizetype(std::numeric_limits<quint32>::max())) {
+  if (qsizetype(cells.labelPool.size()) + length > qsizetype(std::numeric_limits<quint32>::max())) {
     cells.labelStart[std::size_t(row)] = 0;
     cells.labelLength[std::size_t(row)] = 0;
     return;
   }
   cells.labelStart[std::size_t(row)] = quint32(cells.labelPool.size());
   cells.labelLength[std::size_t(row)] = quint16(length);
-  cells.labelPool.append(text.data(), length);
+  cells.labelPool.insert(cells.labelPool.end(), text.data(), text.data() + length);
 }
 
 void GrafData::setLabel(int row, QByteArrayView latin1Text) {
@@ -59,10 +54,15 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
   if (!d) d = new Cells;
   Cells& cells = *d;
   const int row = cells.rows;
-  cells.labelStart.push_back(0);
-  cells.labelLength.push_back(0);
   ++cells.rows;
-  storeLabel(cells, row, latin1Text);
+  if (row > 0 && labelBytes(row - 1) == latin1Text) {
+    cells.labelStart.push_back(cells.labelStart.back());
+    cells.labelLength.push_back(cells.labelLength.back());
+  } else {
+    cells.labelStart.push_back(0);
+    cells.labelLength.push_back(0);
+    storeLabel(cells, row, latin1Text);
+  }
   cells.values.insert(cells.values.end(), values, values + cells.colCount);
 }
 
@@ -71,7 +71,7 @@ void GrafData::reserve(int rows, qsizetype labelBytes) {
   d->values.reserve(std::size_t(std::max(rows, 0)) * std::size_t(d->colCount));
   d->labelStart.reserve(std::size_t(std::max(rows, 0)));
   d->labelLength.reserve(std::size_t(std::max(rows, 0)));
-  d->labelPool.reserve(labelBytes);
+  d->labelPool.reserve(std::size_t(std::max<qsizetype>(labelBytes, 0)));
 }
 
 GrafData GrafData::rows(int first, int count) const {

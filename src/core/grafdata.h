@@ -30,13 +30,18 @@ public:
 
   QString label(int row) const;               // column 0
   QByteArrayView labelBytes(int row) const;   // column 0 as stored (Latin-1)
-  float value(int row, int col) const;        // col 1..colCount; NaN when empty
+  float value(int row, int col) const {  // col 1..colCount; NaN when empty
+    if (row < 0 || row >= rowCount() || col < 1 || col > d->colCount) return std::nanf("");
+    return d->values[std::size_t(row) * std::size_t(d->colCount) + std::size_t(col - 1)];
+  }
   bool hasValue(int row, int col) const { return !std::isnan(value(row, col)); }
 
   void setLabel(int row, QByteArrayView latin1Text);
   void setValue(int row, int col, float v);
 
-  // Adds a row at the end: its text and colCount values (NaN for empty).
+  // Adds a row at the end: its text and colCount values (NaN for empty). A
+  // log of 10-second periods repeats each time text six times; the text is
+  // kept once.
   // A matrix built this way starts as GrafData(0, colCount).
   void appendRow(QByteArrayView latin1Text, const float* values);
   void reserve(int rows, qsizetype labelBytes);
@@ -53,7 +58,7 @@ private:
     std::vector<float> values;        // row-major, colCount per row
     std::vector<quint32> labelStart;  // offset of each row's text in labelPool
     std::vector<quint16> labelLength;
-    QByteArray labelPool;
+    std::vector<char> labelPool;      // a row with the text of the row before shares it
   };
 
   void storeLabel(Cells& cells, int row, QByteArrayView text);

@@ -14,16 +14,17 @@ struct ChartLook {
   BgrColour grid;
   std::array<BgrColour, 4> series;  // V01..V04
   int lineWidth;                    // pixels; the page's lines are twice the screen's
+  bool smoothLines;                 // antialiased; a page is drawn as vectors and needs none
 
   static QString axisTitle() { return QStringLiteral("Upisati dijagram:"); }
 
   // The series colours on screen are those of the panel's readouts.
   static constexpr ChartLook screen() {
     return {Colours::Black, Colours::White, Colours::White, 0x404040,
-            {0x0000FF, 0xFFFF00, 0x00FFFF, 0x00FF00}, 1};
+            {0x0000FF, 0xFFFF00, 0x00FFFF, 0x00FF00}, 1, true};
   }
   static constexpr ChartLook print() {
     return {Colours::White, Colours::Black, 0x808080, 0xE0E0E0,
-            {0x0000FF, 0xFF0000, 0x00FFFF, 0x00C000}, 2};
+            {0x0000FF, 0xFF0000, 0x00FFFF, 0x00C000}, 2, false};
   }
 };

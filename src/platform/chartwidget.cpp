@@ -1,6 +1,7 @@
 #include "platform/chartwidget.h"
 
 #include "platform/rowlabelticker.h"
+#include "platform/seriespoints.h"
 
 #include <QFont>
 #include <algorithm>
@@ -42,8 +43,7 @@ void ChartWidget::applyLook() {
   const QFont font = chartFont();
   const QColor text = colourOf(m_look.text);
   const QPen axisPen(colourOf(m_look.axisLine));
-  QPen gridPen(colourOf(m_look.grid));
-  gridPen.setStyle(Qt::DotLine);
+  const QPen gridPen(colourOf(m_look.grid));
   for (QCPAxis* axis : {xAxis, yAxis}) {
     axis->setBasePen(axisPen);
     axis->setTickPen(axisPen);
@@ -88,22 +88,24 @@ void ChartWidget::showData() {
     graph->setPen(QPen(colourOf(m_look.series[std::size_t(index) % m_look.series.size()]),
                        m_look.lineWidth));
     graph->setAdaptiveSampling(true);
+    graph->setAntialiased(m_look.smoothLines);
     graph->setLineStyle(QCPGraph::lsLine);
   }
 
+  for (int col = 1; col <= series; ++col) {
+    graph(col - 1)->data()->set(SeriesPoints::of(m_data, col), true);
+  }
+  // The value range from every row, not only the points drawn.
   float low = std::numeric_limits<float>::infinity();
   float high = -low;
-  for (int col = 1; col <= series; ++col) {
-    QVector<QCPGraphData> points(rows);
-    for (int row = 0; row < rows; ++row) {
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 1; col <= series; ++col) {
       const float v = m_data.value(row, col);
-      points[row] = QCPGraphData(row, v);  // NaN leaves a gap
       if (std::isfinite(v)) {
         low = std::min(low, v);
         high = std::max(high, v);
       }
     }
-    graph(col - 1)->data()->set(points, true);
   }
 
   m_ticker->setRows(m_data);

@@ -11,8 +11,10 @@ class RowLabelTicker;
 
 // A chart of a log matrix: one category per row (the row index as x, labelled
 // by the row's time text), one line per value column in the look's colours.
-// Empty cells are gaps. Long files draw with adaptive sampling, so a million
-// rows draw about as fast as a day.
+// Empty cells are gaps. Lines draw with adaptive sampling, and a file longer
+// than a few days gives the chart only the points that sampling would draw
+// (SeriesPoints), so a million rows draw about as fast as a day and take a
+// few megabytes.
 //
 // Setting data or the row count asks for a replot on the next pass of the
 // event loop; rendering the chart to a painter or PDF draws it afresh.

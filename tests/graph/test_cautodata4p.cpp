@@ -258,6 +258,28 @@ TEST_F(LogReaderTest, PathIsAPlainFileName) {
   EXPECT_EQ(result->rowCount(), 3);
 }
 
+// A file is read in pieces; lines across the pieces' borders, a first line
+// and a data line longer than a piece read as from the whole bytes.
+TEST_F(LogReaderTest, FileReadsAsItsBytes) {
+  const QByteArray longText(3 << 20, 'x');
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int rows;
+  } cases[] = {{"many pieces", logLines(50000), 50000},
+               {"long first line", "\"" + longText + "\",1,2,3,4\r\n" + logLines(3), 4},
+               {"long data line", logLines(3) + longText + "\r\n" + logLines(3, 3), 6},
+               {"long text in a row", logLines(2) + "\"" + longText + "\",1,2,3,4\r\n", 3},
+               {"no line end at all", "\"00:00\",1,2,3,4", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData shared;
+    const GrafData fromFile = m_reader.GetGraf1(write(c.bytes), ColCount, shared);
+    EXPECT_EQ(fromFile.rowCount(), c.rows);
+    EXPECT_EQ(fromFile, CAutoData4P::parse(c.bytes, ColCount));
+  }
+}
+
 TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
   const QByteArray bytes = "\"h\",1,2\r\n\"08:15\",7,8\r\n\"08:16\",9\r\n";
   const GrafData two = CAutoData4P::parse(bytes, 2);

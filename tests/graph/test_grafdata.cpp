@@ -53,6 +53,18 @@ TEST(GrafDataTest, SetCellsReadBack) {
   EXPECT_FALSE(data.hasValue(0, 2));
 }
 
+// Rows with the text of the row before keep it once; each row still reads and
+// changes on its own.
+TEST(GrafDataTest, RepeatedTextsStayPerRow) {
+  GrafData data(0, 1);
+  const float v[] = {1};
+  for (const char* text : {"08:15", "08:15", "08:15", "08:16", "", "", "08:16"}) data.appendRow(text, v);
+  data.setLabel(1, "changed");
+  const char* expected[] = {"08:15", "changed", "08:15", "08:16", "", "", "08:16"};
+  ASSERT_EQ(data.rowCount(), 7);
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(data.label(r), QString::fromLatin1(expected[r])) << r;
+}
+
 TEST(GrafDataTest, LongTextsAreCut) {
   GrafData data(1, 1);
   data.setLabel(0, QByteArray(GrafData::MaxLabelBytes + 10, 'x'));

@@ -179,6 +179,8 @@ struct ScrollCase {
   bool shows;   // whether the chart shows rows value..value+V-1
 };
 
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
+
 class ScrollWindowTest : public GraphViewTest, public ::testing::WithParamInterface<ScrollCase> {};
 
 TEST_P(ScrollWindowTest, ShowsTheWindowOrNothing) {

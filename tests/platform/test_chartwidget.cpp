@@ -1,5 +1,6 @@
 #include "platform/chartwidget.h"
 #include "platform/rowlabelticker.h"
+#include "platform/seriespoints.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -35,11 +36,12 @@ TEST(ChartWidgetLook, ScreenAndPrint) {
     BgrColour background, text, axisLine;
     BgrColour series[4];
     int width;
+    bool smooth;
   } cases[] = {
       {"screen", ChartLook::screen(), 0x000000, 0xFFFFFF, 0xFFFFFF,
-       {0x0000FF, 0xFFFF00, 0x00FFFF, 0x00FF00}, 1},
+       {0x0000FF, 0xFFFF00, 0x00FFFF, 0x00FF00}, 1, true},
       {"print", ChartLook::print(), 0xFFFFFF, 0x000000, 0x808080,
-       {0x0000FF, 0xFF0000, 0x00FFFF, 0x00C000}, 2},
+       {0x0000FF, 0xFF0000, 0x00FFFF, 0x00C000}, 2, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,6 +59,7 @@ TEST(ChartWidgetLook, ScreenAndPrint) {
       EXPECT_EQ(bgr(chart.graph(i)->pen().color()), c.series[i]) << "series " << i;
       EXPECT_EQ(chart.graph(i)->pen().width(), c.width);
       EXPECT_TRUE(chart.graph(i)->adaptiveSampling());
+      EXPECT_EQ(chart.graph(i)->antialiased(), c.smooth);
     }
   }
 }
@@ -114,6 +117,53 @@ TEST(ChartWidgetData, EmptyMatrixClearsTheChart) {
   chart.setData(GrafData());
   EXPECT_EQ(chart.rowCount(), 0);
   EXPECT_EQ(chart.graphCount(), 0);
+}
+
+// A long file gives per stretch of rows its first, lowest, highest and last
+// value and its first gap, in row order: the lines look as with every row.
+TEST(ChartWidgetData, LongFilesKeepTheShapeOfEveryStretch) {
+  const struct {
+    const char* name;
+    int rows;
+  } cases[] = {{"a day", 8641}, {"just full", SeriesPoints::FullRows}, {"just over", SeriesPoints::FullRows + 1},
+               {"a long file", 200001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData data = logMatrix(c.rows);
+    // A spike, a dip and a run of empty cells somewhere in the middle.
+    const int spike = c.rows / 3, dip = c.rows / 2, gap = 2 * c.rows / 3;
+    data.setValue(spike, 1, 1e6f);
+    data.setValue(dip, 1, -1e6f);
+    for (int r = gap; r < gap + 50; ++r) data.setValue(r, 1, NAN);
+
+    const QVector<QCPGraphData> points = SeriesPoints::of(data, 1);
+    if (c.rows <= SeriesPoints::FullRows) {
+      ASSERT_EQ(points.size(), c.rows);
+    } else {
+      ASSERT_LE(points.size(), 5 * SeriesPoints::Buckets);
+    }
+    bool spikeSeen = false, dipSeen = false, gapSeen = false;
+    double previousKey = -1;
+    for (const QCPGraphData& p : points) {
+      ASSERT_GT(p.key, previousKey);
+      ASSERT_EQ(p.key, std::floor(p.key));
+      previousKey = p.key;
+      const int row = int(p.key);
+      if (std::isnan(p.value)) {
+        EXPECT_FALSE(data.hasValue(row, 1));
+      } else {
+        EXPECT_EQ(p.value, double(data.value(row, 1)));
+      }
+      spikeSeen = spikeSeen || p.value == 1e6;
+      dipSeen = dipSeen || p.value == -1e6;
+      gapSeen = gapSeen || (row >= gap && row < gap + 50 && std::isnan(p.value));
+    }
+    EXPECT_TRUE(spikeSeen);
+    EXPECT_TRUE(dipSeen);
+    EXPECT_TRUE(gapSeen);
+    EXPECT_EQ(points.first().key, 0.0);
+    EXPECT_EQ(points.last().key, double(c.rows - 1));  // the empty last row
+  }
 }
 
 // Whatever the number of rows and the chart's width, the labelled rows are a
