@@ -1,0 +1,239 @@
+// The costs of the log and the graph: the live refresh after every log line,
+// the log reader beside a plain read of the same bytes, and opening a
+// million-line file into the chart (in a child process, for its peak memory).
+
+#include "graph_benchmarks.h"
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/module1.h"
+#include "graph/cautodata4p.h"
+#include "graph/chartlook.h"
+#include "graph/dailylog.h"
+#include "graph/graphview.h"
+#include "platform/chartwidget.h"
+#include "ui/twips.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+const QString OpenSavedSwitch = QStringLiteral("--open-saved");
+
+class FixedClock : public Clock {
+public:
+  QDateTime now() const override { return QDateTime(QDate(2024, 3, 5), QTime(23, 59, 50)); }
+};
+
+// Answers the open dialog with one file.
+class FileDialogs : public Dialogs {
+public:
+  explicit FileDialogs(QString file) : m_file(std::move(file)) {}
+  bool askYesNo(const QString&, const QString&) override { return false; }
+  void warn(const QString&, const QString&) override {}
+  QString openFile(const QString&, const QString&, const QString&) override { return m_file; }
+  bool choosePrinter() override { return false; }
+
+private:
+  QString m_file;
+};
+
+// A day of lines as the daily log writes them: six a minute, values that
+// wander like probes do.
+QByteArray logBytes(int lines) {
+  QByteArray bytes;
+  bytes.reserve(qsizetype(lines) * 32);
+  for (int i = 0; i < lines; ++i) {
+    const int minute = i / 6;
+    const double a = 21.0 + 4.0 * std::sin(i / 700.0);
+    const double b = 22.5 + 3.0 * std::cos(i / 450.0);
+    const double d = 19.25 + (i % 97) / 100.0;
+    bytes += QStringLiteral("\"%1:%2\",%3,%4,0,%5\r\n")
+                 .arg(minute / 60 % 24, 2, 10, QChar('0'))
+                 .arg(minute % 60, 2, 10, QChar('0'))
+                 .arg(a, 0, 'g', 4)
+                 .arg(b, 0, 'g', 4)
+                 .arg(d, 0, 'g', 4)
+                 .toLatin1();
+  }
+  return bytes;
+}
+
+// Log files of the given lengths, made once for the whole run.
+const QString& logFile(int lines) {
+  static QTemporaryDir dir;
+  static std::map<int, QString> files;
+  auto& path = files[lines];
+  if (path.isEmpty()) {
+    path = dir.filePath(QStringLiteral("log%1.txt").arg(lines));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(logBytes(lines)) < 0) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+  }
+  return path;
+}
+
+// The two charts at their sizes in the windows: the graph window's chart and
+// the print view's.
+struct Charts {
+  Charts() : screen(ChartLook::screen()), print(ChartLook::print()) {
+    screen.resize(twips(19305), twips(8205));
+    print.resize(twips(15435), twips(11295));
+    screen.show();
+    print.show();
+  }
+  ChartWidget screen;
+  ChartWidget print;
+};
+
+// The process's peak resident memory. Linux keeps ru_maxrss across exec, so a
+// child started from a big benchmark process would report the parent's
+// peak; the memory map's own high-water mark (VmHWM) starts afresh.
+double peakRssMb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (status.open(QIODevice::ReadOnly)) {
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double processorMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The refresh after one log line of a 10-second day: the append, both reads
+// and both charts set and drawn.
+void BM_LiveRefresh(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  QTemporaryDir dir;
+  const ProgramLocation location(dir.path(), QStringLiteral("Probe"));
+  QDir().mkdir(location.logFolder());
+  const QString dayFile = location.logFolder() + QStringLiteral("/240305.txt");
+  const QByteArray day = logBytes(lines - 1);
+  {
+    QFile file(dayFile);
+    file.open(QIODevice::WriteOnly);
+    file.write(day);
+  }
+  Module1 module;
+  Charts charts;
+  FileDialogs dialogs{QString()};
+  GraphView view(module, charts.screen, charts.print, dialogs);
+  FixedClock clock;
+  DailyLog log(location, clock, view);
+  const std::array<float, 4> temp{21.37f, 22.5f, 0.0f, 19.25f};
+
+  for (auto _ : state) {
+    log.WriteLog(temp);
+    charts.screen.replot();
+    charts.print.replot();
+    state.PauseTiming();
+    QFile::resize(dayFile, day.size());  // the day stays at its length
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = charts.screen.rowCount();
+}
+BENCHMARK(BM_LiveRefresh)->Arg(8640)->Unit(benchmark::kMillisecond)->Repetitions(15)
+    ->ReportAggregatesOnly(true)->UseRealTime();
+
+void BM_GetGraf1(benchmark::State& state) {
+  const QString& path = logFile(int(state.range(0)));
+  const CAutoData4P reader;
+  GrafData shared;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(reader.GetGraf1(path, 4, shared));
+  }
+  state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+  state.counters["rows"] = shared.rowCount();
+}
+BENCHMARK(BM_GetGraf1)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
+// The same file's bytes read and nothing else.
+void BM_ReadBytes(benchmark::State& state) {
+  const QString& path = logFile(int(state.range(0)));
+  for (auto _ : state) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    benchmark::DoNotOptimize(file.readAll());
+  }
+  state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ReadBytes)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
+// Opening a saved file of a million lines through the open dialog until both
+// charts are drawn, each time in a fresh process so its peak memory is that
+// of the opening alone.
+void BM_OpenSaved(benchmark::State& state) {
+  const QString& path = logFile(int(state.range(0)));
+  double peak = 0;
+  double baseline = 0;
+  double cpuMs = 0;
+  for (auto _ : state) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {OpenSavedSwitch, path});
+    child.waitForFinished(120000);
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    if (child.exitCode() != 0 || figures.size() != 4) {
+      state.SkipWithError("the child process failed");
+      break;
+    }
+    state.SetIterationTime(figures[0].toDouble() / 1000.0);
+    cpuMs = figures[1].toDouble();
+    baseline = figures[2].toDouble();
+    peak = figures[3].toDouble();
+  }
+  state.counters["child_cpu_ms"] = cpuMs;
+  state.counters["baseline_rss_MB"] = baseline;
+  state.counters["peak_rss_MB"] = peak;
+}
+BENCHMARK(BM_OpenSaved)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)
+    ->Iterations(1)->ReportAggregatesOnly(true)->UseManualTime();
+
+}  // namespace
+
+bool isOpenSavedChild(int argc, char** argv) {
+  return argc == 3 && QString::fromLocal8Bit(argv[1]) == OpenSavedSwitch;
+}
+
+int runOpenSavedChild(const QString& path) {
+  Module1 module;
+  Charts charts;
+  FileDialogs dialogs(path);
+  GraphView view(module, charts.screen, charts.print, dialogs);
+  QCoreApplication::processEvents();
+  const double baseline = peakRssMb();
+
+  QElapsedTimer timer;
+  timer.start();
+  const double cpuStart = processorMs();
+  view.C_GrafUpias();
+  charts.screen.replot();
+  charts.print.replot();
+  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  const double cpuMs = processorMs() - cpuStart;
+  if (charts.screen.rowCount() < 2) return 1;
+  std::printf("%.3f %.3f %.1f %.1f\n", ms, cpuMs, baseline, peakRssMb());
+  return 0;
+}
