@@ -63,16 +63,23 @@ struct KelvorasApp::Panel {
 };
 
 KelvorasApp::KelvorasApp(ProgramLocation location, QObject* parent)
+    : KelvorasApp(std::move(location), nullptr, parent) {}
+
+KelvorasApp::KelvorasApp(ProgramLocation location, Dialogs& dialogs, QObject* parent)
+    : KelvorasApp(std::move(location), &dialogs, parent) {}
+
+KelvorasApp::KelvorasApp(ProgramLocation location, Dialogs* dialogs, QObject* parent)
     : QObject(parent),
       m_location(std::move(location)),
       m_mainTimer(MainTimerMs, false),
       m_cycle(m_state, m_mainTimer, m_clock),
       m_basicSettings(m_state, m_location, m_cycle, *this),
       m_pagePrinter(m_location, m_clock),
-      m_dialogs(m_pagePrinter.printer()),
+      m_qtDialogs(m_pagePrinter.printer()),
+      m_dialogs(dialogs ? *dialogs : m_qtDialogs),
       m_settingsEditor(m_state, m_basicSettings, m_mainTimer,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, m_dialogs) {
-  m_dialogs.setParentWindow(&m_frmMain);
+  m_qtDialogs.setParentWindow(&m_frmMain);
   connectMenus();
 }
 

@@ -43,6 +43,9 @@ class KelvorasApp : public QObject, private SettingsTargets, private AutoPrintFl
   Q_OBJECT
 public:
   explicit KelvorasApp(ProgramLocation location, QObject* parent = nullptr);
+  // The operator's boxes and file dialogs go to the given dialogs instead of
+  // Qt's, so tests answer them.
+  KelvorasApp(ProgramLocation location, Dialogs& dialogs, QObject* parent = nullptr);
   ~KelvorasApp() override;
 
   // The frame's load step, then the frame is shown with its child windows.
@@ -68,6 +71,8 @@ private:
   Panel& Panel1();
   SettingsWindow& frmSettings();
 
+  KelvorasApp(ProgramLocation location, Dialogs* dialogs, QObject* parent);
+
   void connectMenus();
   void openBasicSettings();
 
@@ -79,7 +84,8 @@ private:
   SamplingCycle m_cycle;
   BasicSettings m_basicSettings;
   QtPagePrinter m_pagePrinter;
-  QtDialogs m_dialogs;
+  QtDialogs m_qtDialogs;
+  Dialogs& m_dialogs;  // m_qtDialogs unless others were given
   SettingsEditor m_settingsEditor;
   MainWindow m_frmMain;
   std::unique_ptr<Print> m_print;
