@@ -1,0 +1,693 @@
+// The whole program in one process on the offscreen platform: the windows
+// that start-up creates and places, the menus, and the prints that a cycle
+// end or the operator asks for. Its boxes and file dialogs are answered by
+// FakeDialogs. The port COM1 is a link to a device that does not exist, so
+// opening it fails as for an unplugged panel, unless the simulated panel is
+// linked there.
+#include "core/colours.h"
+#include "core/qtprinters.h"
+#include "platform/chartwidget.h"
+#include "testsupport/fakes.h"
+#include "ui/bgr.h"
+#include "ui/kelvorasapp.h"
+#include "ui/test_printview_pdftools.h"
+#include "ui/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+const QString Name = QStringLiteral("Probe");
+const QString DefaultLegend = QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
+const QString PrintQuestion =
+    QStringLiteral("Kelvora MsgBox:|Do you want to print the Graph on the screen now?");
+
+// Basic settings file: STime, automatic print time and legend, then the four labels.
+QByteArray basicSettings(int sTime, const QByteArray& printTime,
+                         const QByteArray& labels = "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"") {
+  return QByteArray::number(sTime) + ",\"" + printTime + "\",\"" + DefaultLegend.toLatin1() + "\"\r\n" +
+         labels + "\r\n";
+}
+
+// A log file of n lines as the daily log writes them.
+QByteArray logLines(int n) {
+  QByteArray bytes;
+  for (int i = 0; i < n; ++i)
+    bytes += "\"10:" + QByteArray::number(i).rightJustified(2, '0') + "\"," + QByteArray::number(20 + i) +
+             ",21.5,0," + QByteArray::number(-i) + "\r\n";
+  return bytes;
+}
+
+QWidget* topLevel(const QString& name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
+int topLevelCount(const QString& name) {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == name) ++n;
+  return n;
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+BgrColour background(const QWidget* w, QPalette::ColorRole role = QPalette::Window) {
+  return toBgr(w->palette().color(role));
+}
+
+class KelvorasAppTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+  void TearDown() override {
+    m_app.reset();
+    flushDeletes();
+    EXPECT_EQ(topLevel("frmSettings"), nullptr) << "a settings window outlived the program";
+    EXPECT_EQ(topLevel("frmHelp"), nullptr) << "a help window outlived the program";
+  }
+
+  QString path(const QString& name) const { return m_dir.filePath(name); }
+  void writeFile(const QString& name, const QByteArray& bytes) const {
+    QFile file(path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  QByteArray readFile(const QString& name) const {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  // Creates the program and runs its start-up. Unless something is linked
+  // as COM1 already, COM1 becomes a link to a missing device, so no real
+  // serial device is ever opened.
+  void start() {
+    if (!QFileInfo(path("COM1")).isSymLink())
+      ASSERT_TRUE(QFile::link(path("no-such-device"), path("COM1")));
+    m_app = std::make_unique<KelvorasApp>(ProgramLocation(m_dir.path(), Name), m_dialogs);
+    m_app->Main();
+  }
+
+  KelvorasApp& app() { return *m_app; }
+  MainWindow& frame() { return m_app->frmMain(); }
+  template <class T>
+  T* child(const QString& name) {
+    return frame().findChild<T*>(name);
+  }
+  QAction* item(const QString& name) { return child<QAction>(name); }
+  void trigger(const QString& name) {
+    QAction* action = item(name);
+    ASSERT_NE(action, nullptr) << name.toStdString();
+    action->trigger();
+  }
+
+  QWidget* printView() { return topLevel("frmAutoPrintGraf1"); }
+  QString printViewText(const QString& name) {
+    QWidget* view = printView();
+    if (!view) return QStringLiteral("<no print view>");
+    if (auto* label = view->findChild<QLabel*>(name)) return label->text();
+    if (auto* edit = view->findChild<QLineEdit*>(name)) return edit->text();
+    return QStringLiteral("<no %1>").arg(name);
+  }
+  QWidget* settingsWindow() { return topLevel("frmSettings"); }
+  template <class T>
+  T* setting(const QString& name) {
+    QWidget* window = settingsWindow();
+    return window ? window->findChild<T*>(name) : nullptr;
+  }
+  QString poruka() { return child<QLabel>("lblPoruka")->text(); }
+
+  int chartRows(const char* chart) {
+    QWidget* owner = QString(chart) == "chtGraf1" ? static_cast<QWidget*>(&frame()) : printView();
+    auto* widget = owner->findChild<ChartWidget*>(chart);
+    return widget ? widget->rowCount() : -1;
+  }
+
+  // The pages kept in the print folder, oldest name first.
+  QStringList pages() const {
+    return QDir(ProgramLocation(m_dir.path(), Name).printFolder())
+        .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+  }
+  QString pagePath(const QString& page) const {
+    return QDir(ProgramLocation(m_dir.path(), Name).printFolder()).filePath(page);
+  }
+
+  // One whole sampling cycle through the cycle's own ticks: with STime 1 the
+  // requests come at the ticks 1, 3, 5 and 7 and the cycle ends at tick 9.
+  // MainTimer is stopped first, so that only these ticks count.
+  void runOneCycle() {
+    app().cycle().stop();
+    QSignalSpy ends(&app().cycle(), &SamplingCycle::cycleEnded);
+    app().state().STime = 1;
+    app().state().TimerCount = 0;
+    for (int i = 0; i < 9; ++i) app().cycle().tick();
+    ASSERT_EQ(ends.size(), 1);
+    ASSERT_EQ(app().state().TimerCount, 0) << "the cycle end starts the count again";
+  }
+
+  static bool printerInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+  QTemporaryDir m_dir;
+  FakeDialogs m_dialogs;
+  std::unique_ptr<KelvorasApp> m_app;
+};
+
+// ---- Start-up ------------------------------------------------------------
+
+TEST_F(KelvorasAppTest, CaptionAndMenuItemsAfterStartUp) {
+  start();
+  EXPECT_EQ(frame().windowTitle(), QStringLiteral("KelvoraS: Probe"));
+  EXPECT_TRUE(frame().isVisible());
+  EXPECT_TRUE(frame().isEnabled());
+  const struct {
+    const char* name;
+    const char* caption;
+    bool enabled;
+  } items[] = {
+      {"mnuPodesavanjaOcitavanje", "Basic", true}, {"mnuPodesavanjaPanel1", "Panel1", true},
+      {"mnuPodesavanjaPanel2", "Panel2", false},   {"mnuPodesavanjaPanel3", "Panel3", false},
+      {"mnuPodesavanjaPanel4", "Panel4", false},   {"mnuPodesavanjaPrintera", "Printer", true},
+      {"mnuHelpHelp1", "Help1", true},             {"mnuStartTimer", "Start", true},
+      {"mnuStopTimer", "Stop", true},              {"mnuViewSaved", "View saved", true},
+      {"mnuPrintGraph", "Print Graph", true},
+  };
+  for (const auto& i : items) {
+    SCOPED_TRACE(i.name);
+    QAction* action = item(i.name);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QString::fromLatin1(i.caption));
+    EXPECT_EQ(action->isEnabled(), i.enabled);
+  }
+}
+
+TEST_F(KelvorasAppTest, StatusLineShowsThePortErrorWhenTheDeviceIsMissing) {
+  start();
+  EXPECT_EQ(poruka(), QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(background(child<QLabel>("lblPoruka")), Colours::LightRed);
+  EXPECT_EQ(child<QLabel>("lblZaTimer")->text(), QStringLiteral("Status:")) << "no tick yet";
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("lblTemp%1").arg(k))->text(), QStringLiteral("--"));
+  }
+}
+
+TEST_F(KelvorasAppTest, PanelAndGraphStandAtTheirPlacesInsideTheFrame) {
+  start();
+  const struct {
+    const char* name;
+    QPoint place;
+  } windows[] = {{"Panel1", QPoint(twips(50), twips(0))}, {"Graf1", QPoint(twips(0), twips(2060))}};
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.name);
+    auto* window = child<QWidget>(w.name);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->parentWidget(), frame().clientArea());
+    EXPECT_EQ(window->pos(), w.place);
+    EXPECT_TRUE(window->isVisible());
+  }
+}
+
+TEST_F(KelvorasAppTest, StartUpCreatesThePrintViewHiddenAndNoOtherWindowOrFile) {
+  start();
+  QWidget* view = printView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(printViewText("Label2"), QString()) << "no file shown yet";
+  EXPECT_EQ(settingsWindow(), nullptr);
+  EXPECT_EQ(topLevel("frmHelp"), nullptr);
+  EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
+  EXPECT_FALSE(QFileInfo::exists(path("ProbePanel1.ini")));
+  EXPECT_TRUE(pages().isEmpty());
+}
+
+struct SettingsFileCase {
+  const char* name;
+  QByteArray file;  // empty: no file
+  QStringList labels;
+  QString legend;
+  bool sampling;
+  int timerCount;
+};
+void PrintTo(const SettingsFileCase& c, std::ostream* os) { *os << c.name; }
+
+class AppStartUp : public KelvorasAppTest,
+                            public ::testing::WithParamInterface<SettingsFileCase> {};
+
+// The labels, the legend in both windows and the sampling state come from
+// Probe.ini, or from the defaults when there is none.
+TEST_P(AppStartUp, FillsTheWindowsFromTheBasicSettings) {
+  const SettingsFileCase& c = GetParam();
+  if (!c.file.isEmpty()) writeFile("Probe.ini", c.file);
+  start();
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(child<QLabel>(QStringLiteral("lblNaziv%1").arg(k))->text(), c.labels[k - 1]);
+  }
+  EXPECT_EQ(child<QPlainTextEdit>("txtLegendaGraf")->toPlainText(), c.legend);
+  EXPECT_EQ(printViewText("txtLegendaPrintGrafa"), c.legend);
+  EXPECT_EQ(app().cycle().isRunning(), c.sampling);
+  EXPECT_EQ(app().state().TimerCount, c.timerCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AppStartUp,
+    ::testing::Values(
+        SettingsFileCase{"no_file", {}, {"MyLabel1:", "MyLabel2:", "MyLabel3:", "MyLabel4:"}, DefaultLegend,
+                         true, 300 - 5},
+        SettingsFileCase{"sampling_20s", "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
+                         {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
+        SettingsFileCase{"sampling_stopped", "0,\"\",\"Off\"\r\n\"W\",\"X\",\"Y\",\"Z\"\r\n",
+                         {"W", "X", "Y", "Z"}, "Off", false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Menus ---------------------------------------------------------------
+
+TEST_F(KelvorasAppTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
+  start();
+  const struct {
+    const char* name;
+    bool runningBefore;
+    const char* item;
+    bool runningAfter;
+  } cases[] = {
+      {"stop while running", true, "mnuStopTimer", false},
+      {"stop while stopped", false, "mnuStopTimer", false},
+      {"start while stopped", false, "mnuStartTimer", true},
+      {"start while running", true, "mnuStartTimer", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.runningBefore) app().cycle().start();
+    else app().cycle().stop();
+    const qint16 count = app().state().TimerCount;
+    trigger(c.item);
+    EXPECT_EQ(app().cycle().isRunning(), c.runningAfter);
+    EXPECT_EQ(app().state().TimerCount, count);
+    EXPECT_EQ(app().state().STime, 300);
+    EXPECT_TRUE(frame().isEnabled());
+    EXPECT_EQ(settingsWindow(), nullptr);
+  }
+}
+
+TEST_F(KelvorasAppTest, BasicStopsTheCycleAndShowsTheSettingsOverADisabledFrame) {
+  writeFile("Probe.ini", basicSettings(20, "07:30", "\"A\",\"B\",\"C\",\"D\""));
+  start();
+  ASSERT_TRUE(app().cycle().isRunning());
+  trigger("mnuPodesavanjaOcitavanje");
+  EXPECT_FALSE(app().cycle().isRunning());
+  ASSERT_NE(settingsWindow(), nullptr);
+  EXPECT_TRUE(settingsWindow()->isVisible());
+  EXPECT_FALSE(frame().isEnabled());
+  EXPECT_TRUE(settingsWindow()->isEnabled()) << "the settings window is not part of the disabled frame";
+  EXPECT_EQ(setting<QLineEdit>("txtVremeAutoPrinta")->text(), QStringLiteral("07:30"));
+  EXPECT_EQ(setting<QLabel>("lblSTime")->text(), QStringLiteral("20"));
+  EXPECT_EQ(setting<QLineEdit>("txtNaziv3")->text(), QStringLiteral("C"));
+}
+
+struct SaveCase {
+  const char* name;
+  int sTime;          // put on the scroll bar
+  QString printTime;  // typed into the time field
+  QByteArray file;    // Probe.ini after Save - Close
+  int shownSTime;
+  QString shownTime;
+};
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+class AppSaveClose : public KelvorasAppTest, public ::testing::WithParamInterface<SaveCase> {};
+
+// Save - Close writes the file, applies it to every window, re-enables the
+// frame and restarts sampling; the window only hides, so opening it again
+// shows what was saved without its load step disabling the frame.
+TEST_P(AppSaveClose, WritesTheFileAppliesItAndKeepsTheWindowForTheNextOpening) {
+  const SaveCase& c = GetParam();
+  start();
+  trigger("mnuPodesavanjaOcitavanje");
+  ASSERT_NE(settingsWindow(), nullptr);
+  setting<QPlainTextEdit>("txtSetLegendaGraf")->setPlainText("New legend");
+  setting<QLineEdit>("txtVremeAutoPrinta")->setText(c.printTime);
+  setting<QScrollBar>("HScrollSTime")->setValue(c.sTime);
+  for (int k = 1; k <= 4; ++k)
+    setting<QLineEdit>(QStringLiteral("txtNaziv%1").arg(k))->setText(QStringLiteral("T%1").arg(k));
+  setting<QPushButton>("C_SaveSettings")->click();
+
+  EXPECT_EQ(readFile("Probe.ini"), c.file);
+  EXPECT_TRUE(m_dialogs.warnings.isEmpty()) << m_dialogs.warnings.join('\n').toStdString();
+  ASSERT_NE(settingsWindow(), nullptr) << "Save - Close hides the window, it does not destroy it";
+  EXPECT_FALSE(settingsWindow()->isVisible());
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_TRUE(app().cycle().isRunning());
+  EXPECT_EQ(app().state().TimerCount, c.shownSTime - 5) << "the first request five ticks from now";
+  EXPECT_EQ(child<QLabel>("lblNaziv2")->text(), QStringLiteral("T2"));
+  EXPECT_EQ(child<QPlainTextEdit>("txtLegendaGraf")->toPlainText(), QStringLiteral("New legend"));
+  EXPECT_EQ(printViewText("txtLegendaPrintGrafa"), QStringLiteral("New legend"));
+
+  QWidget* saved = settingsWindow();
+  trigger("mnuPodesavanjaOcitavanje");
+  EXPECT_EQ(settingsWindow(), saved);
+  EXPECT_TRUE(saved->isVisible());
+  EXPECT_TRUE(frame().isEnabled()) << "no load step on opening a kept window";
+  EXPECT_FALSE(app().cycle().isRunning());
+  EXPECT_EQ(setting<QLabel>("lblSTime")->text(), QString::number(c.shownSTime));
+  EXPECT_EQ(setting<QScrollBar>("HScrollSTime")->value(), c.shownSTime);
+  EXPECT_EQ(setting<QLineEdit>("txtVremeAutoPrinta")->text(), c.shownTime);
+  EXPECT_EQ(setting<QLineEdit>("txtNaziv4")->text(), QStringLiteral("T4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AppSaveClose,
+    ::testing::Values(
+        SaveCase{"as_typed", 20, "07:45", "20,\"07:45\",\"New legend\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n", 20,
+                 "07:45"},
+        SaveCase{"short_period_raised_and_one_character_time_emptied", 5, "7",
+                 "10,\"\",\"New legend\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n", 10, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The close box stores nothing, re-enables the frame, restarts sampling and
+// destroys the window; the next opening makes a new one from the shared state.
+TEST_F(KelvorasAppTest, CloseBoxLeavesTheSettingsAndDestroysTheWindow) {
+  start();
+  trigger("mnuPodesavanjaOcitavanje");
+  QPointer<QWidget> window = settingsWindow();
+  ASSERT_NE(window, nullptr);
+  setting<QLineEdit>("txtNaziv1")->setText("Changed");
+  setting<QLineEdit>("txtVremeAutoPrinta")->setText("11:11");
+  const qint16 count = app().state().TimerCount;
+  window->close();
+  flushDeletes();
+
+  EXPECT_TRUE(window.isNull());
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_TRUE(app().cycle().isRunning());
+  EXPECT_EQ(app().state().TimerCount, count) << "the count goes on from where it stopped";
+  EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
+  EXPECT_EQ(app().state().Naziv1, QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(app().state().VremeAutoPrinta, QString());
+  EXPECT_EQ(child<QLabel>("lblNaziv1")->text(), QStringLiteral("MyLabel1:"));
+
+  trigger("mnuPodesavanjaOcitavanje");
+  ASSERT_NE(settingsWindow(), nullptr);
+  EXPECT_FALSE(frame().isEnabled()) << "a new window runs its load step";
+  EXPECT_EQ(setting<QLineEdit>("txtNaziv1")->text(), QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(setting<QLineEdit>("txtVremeAutoPrinta")->text(), QString());
+}
+
+TEST_F(KelvorasAppTest, Panel1ShowsTheSettingsFrameWhileSamplingGoesOn) {
+  start();
+  auto* frameSet = child<QWidget>("FrameSet");
+  ASSERT_NE(frameSet, nullptr);
+  EXPECT_FALSE(frameSet->isVisible());
+  trigger("mnuPodesavanjaPanel1");
+  EXPECT_TRUE(frameSet->isVisible());
+  EXPECT_TRUE(app().cycle().isRunning());
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_EQ(child<QLineEdit>("txtCom")->text(), QStringLiteral("1"));
+  EXPECT_EQ(child<QLineEdit>("txtBaud")->text(), QStringLiteral("9600"));
+}
+
+TEST_F(KelvorasAppTest, Help1TwiceGivesOneWindow) {
+  start();
+  trigger("mnuHelpHelp1");
+  QWidget* first = topLevel("frmHelp");
+  ASSERT_NE(first, nullptr);
+  trigger("mnuHelpHelp1");
+  EXPECT_EQ(topLevelCount("frmHelp"), 1);
+  EXPECT_EQ(topLevel("frmHelp"), first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_TRUE(app().cycle().isRunning());
+}
+
+enum class Choice { OtherLogFile, MissingFile, NotALogFile, Cancelled };
+
+struct ViewSavedCase {
+  const char* name;
+  Choice choice;
+  bool shown;          // the chosen file replaced the one shown
+  QString statusLine;  // lblPoruka afterwards
+  BgrColour statusColour;
+};
+void PrintTo(const ViewSavedCase& c, std::ostream* os) { *os << c.name; }
+
+class AppViewSaved : public KelvorasAppTest, public ::testing::WithParamInterface<ViewSavedCase> {};
+
+// With one saved file on show, View saved with the dialog's answer: another
+// log file replaces it in both charts and in the print view's file label;
+// a file that cannot be read leaves everything and says so in the status
+// line; Cancel changes nothing.
+TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
+  const ViewSavedCase& c = GetParam();
+  writeFile("240301.txt", logLines(5));
+  writeFile("240302.txt", logLines(8));
+  writeFile("notes.txt", "not a log\r\n");
+  start();
+  m_dialogs.fileToOpen = path("240301.txt");
+  trigger("mnuViewSaved");
+  ASSERT_EQ(printViewText("Label2"), " File:" + path("240301.txt"));
+  ASSERT_EQ(chartRows("chtGraf1"), 5);
+  ASSERT_EQ(chartRows("chtPrintGraf1"), 5);
+
+  switch (c.choice) {
+    case Choice::OtherLogFile: m_dialogs.fileToOpen = path("240302.txt"); break;
+    case Choice::MissingFile: m_dialogs.fileToOpen = path("240303.txt"); break;
+    case Choice::NotALogFile: m_dialogs.fileToOpen = path("notes.txt"); break;
+    case Choice::Cancelled: m_dialogs.fileToOpen.clear(); break;
+  }
+  trigger("mnuViewSaved");
+
+  EXPECT_EQ(m_dialogs.openRequests.size(), 2);
+  const QString label = " File:" + (c.shown ? m_dialogs.fileToOpen : path("240301.txt"));
+  EXPECT_EQ(printViewText("Label2"), label);
+  const int rows = c.shown ? 8 : 5;
+  EXPECT_EQ(chartRows("chtGraf1"), rows);
+  EXPECT_EQ(chartRows("chtPrintGraf1"), rows);
+  EXPECT_EQ(poruka(), c.statusLine);
+  EXPECT_EQ(background(child<QLabel>("lblPoruka")), c.statusColour);
+  EXPECT_TRUE(app().cycle().isRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AppViewSaved,
+    ::testing::Values(
+        ViewSavedCase{"other_log_file", Choice::OtherLogFile, true, "COM Port Error!", Colours::LightRed},
+        ViewSavedCase{"missing_file", Choice::MissingFile, false, "File could not be read!", Colours::LightRed},
+        ViewSavedCase{"not_a_log_file", Choice::NotALogFile, false, "File could not be read!",
+                      Colours::LightRed},
+        ViewSavedCase{"cancelled", Choice::Cancelled, false, "COM Port Error!", Colours::LightRed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Prints --------------------------------------------------------------
+// No printer is installed where these run, so every page goes to the print
+// folder ProbePrint as a PDF file; each print pauses a second.
+
+class AppPrintTest : public KelvorasAppTest {
+protected:
+  void SetUp() override {
+    KelvorasAppTest::SetUp();
+    if (printerInstalled()) GTEST_SKIP() << "a printer is installed; these tests never print on one";
+  }
+};
+
+// With "00:00" every cycle end is at or after the time: the first prints one
+// page and marks it done in a settings window created hidden for the flag;
+// the next prints nothing. Closing that window with its close box clears the
+// flag, so the next cycle end prints again.
+TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
+  writeFile("Probe.ini", basicSettings(300, "00:00"));
+  start();
+  ASSERT_EQ(settingsWindow(), nullptr);
+
+  runOneCycle();
+  ASSERT_EQ(pages().size(), 1);
+  EXPECT_TRUE(QRegularExpression("^\\d{6}-\\d{4}\\.pdf$").match(pages()[0]).hasMatch())
+      << pages()[0].toStdString();
+  EXPECT_EQ(pdfPageCount(pagePath(pages()[0])), 1);
+  EXPECT_TRUE(printViewText("Label1").startsWith(" Kelvora-Printing date/time: " +
+                                                 QDate::currentDate().toString("dd.MM.yyyy")))
+      << printViewText("Label1").toStdString();
+  EXPECT_FALSE(printView()->isVisible());
+  ASSERT_NE(settingsWindow(), nullptr) << "reading the flag creates the window";
+  EXPECT_FALSE(settingsWindow()->isVisible());
+  EXPECT_EQ(background(setting<QLineEdit>("txtVremeAutoPrinta"), QPalette::Base), Colours::AutoPrintDone);
+  EXPECT_TRUE(frame().isEnabled()) << "the window's load step disabled the frame; the print enables it";
+  EXPECT_TRUE(m_dialogs.asked.isEmpty());
+
+  runOneCycle();
+  EXPECT_EQ(pages().size(), 1) << "printed once only";
+
+  // The operator opens the kept window (no load step) and closes it with its close box.
+  trigger("mnuPodesavanjaOcitavanje");
+  ASSERT_TRUE(settingsWindow()->isVisible());
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_EQ(background(setting<QLineEdit>("txtVremeAutoPrinta"), QPalette::Base), Colours::AutoPrintDone);
+  settingsWindow()->close();
+  flushDeletes();
+  ASSERT_EQ(settingsWindow(), nullptr);
+  EXPECT_TRUE(app().cycle().isRunning());
+
+  runOneCycle();
+  EXPECT_EQ(pages().size(), 2) << "the flag went with the window";
+  ASSERT_NE(settingsWindow(), nullptr);
+  EXPECT_FALSE(settingsWindow()->isVisible());
+  EXPECT_TRUE(frame().isEnabled());
+}
+
+class AppNoAutomaticPrint : public AppPrintTest, public ::testing::WithParamInterface<const char*> {};
+
+// Only a five-character time at or before the cycle end's time (and not after
+// "23:59") prints; the flag is not even read otherwise, so no settings window
+// is made.
+TEST_P(AppNoAutomaticPrint, CycleEndPrintsNothing) {
+  writeFile("Probe.ini", basicSettings(300, GetParam()));
+  start();
+  runOneCycle();
+  EXPECT_TRUE(pages().isEmpty());
+  EXPECT_EQ(settingsWindow(), nullptr);
+  EXPECT_TRUE(frame().isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, AppNoAutomaticPrint, ::testing::Values("", "0:00", "00:00:00", "24:00"),
+                         [](const auto& info) {
+                           const QByteArray t(info.param);
+                           if (t.isEmpty()) return std::string("empty");
+                           if (t == "24:00") return std::string("after_23_59");
+                           return std::to_string(t.size()) + "_characters";
+                         });
+
+class AppPrintGraph : public AppPrintTest, public ::testing::WithParamInterface<bool> {};
+
+// Print Graph asks first; only Yes prints, one page.
+TEST_P(AppPrintGraph, PrintsOnePageOnlyWhenAnsweredYes) {
+  const bool yes = GetParam();
+  start();
+  m_dialogs.answerYes = yes;
+  trigger("mnuPrintGraph");
+  EXPECT_EQ(m_dialogs.asked, QStringList{PrintQuestion});
+  EXPECT_EQ(pages().size(), yes ? 1 : 0);
+  EXPECT_TRUE(m_dialogs.warnings.isEmpty()) << m_dialogs.warnings.join('\n').toStdString();
+  EXPECT_FALSE(printView()->isVisible());
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_EQ(settingsWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AppPrintGraph, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "yes" : "no"); });
+
+// A cancelled printer dialog leaves the printing as it was: the next page
+// still goes where it went before.
+TEST_F(AppPrintTest, CancelledPrinterDialogChangesNothing) {
+  start();
+  m_dialogs.confirmPrinter = false;
+  trigger("mnuPodesavanjaPrintera");
+  EXPECT_EQ(m_dialogs.printerDialogs, 1);
+  EXPECT_TRUE(pages().isEmpty());
+  EXPECT_FALSE(printView()->isVisible());
+  EXPECT_TRUE(frame().isEnabled());
+  EXPECT_TRUE(app().cycle().isRunning());
+
+  m_dialogs.answerYes = true;
+  trigger("mnuPrintGraph");
+  EXPECT_EQ(pages().size(), 1);
+}
+
+// ---- The simulated panel -------------------------------------------------
+
+// The simulated panel on a pseudo-terminal linked as COM1: every sampling
+// cycle fills the four readouts and appends the day's log line with the same
+// values; the day is shown in both charts and named in the print view's file
+// label. The first line of a file is its header, so the charts show the day
+// from its second line on.
+TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts) {
+  const QString simulator = QStringLiteral(KELVORAS_BINARY_DIR "/panelsim");
+  ASSERT_TRUE(QFileInfo(simulator).isExecutable()) << "build the panelsim target first";
+  QProcess panel;
+  panel.start(simulator, {"--folder", m_dir.path(), "--port", "1"});
+  ASSERT_TRUE(panel.waitForStarted(10000));
+  const auto stopPanel = qScopeGuard([&panel] {
+    panel.terminate();
+    panel.waitForFinished(5000);
+  });
+  ASSERT_TRUE(waitFor([&] { return QFileInfo(path("COM1")).isSymLink() && QFileInfo::exists(path("COM1")); },
+                      10000));
+
+  start();
+  EXPECT_NE(poruka(), QStringLiteral("COM Port Error!"));
+  app().cycle().stop();
+  const QString dayFile = path("ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt");
+  const QRegularExpression logLine("^\"\\d\\d:\\d\\d\",([^,]*),([^,]*),([^,]*),([^,\r]*)\r$");
+  const QString separator = QLocale().decimalPoint();
+
+  const struct {
+    const char* name;
+    int chartRows;
+  } periods[] = {{"first period: the header line only", 0}, {"second period: one row and the empty row", 2}};
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(periods[p].name);
+    app().state().STime = 1;
+    app().state().TimerCount = 0;
+    // The requests go out at the ticks 1, 3, 5 and 7; each reply is handled
+    // before the next tick.
+    for (int k = 1; k <= 4; ++k) {
+      SCOPED_TRACE(k);
+      for (int i = 0; i < (k == 1 ? 1 : 2); ++i) app().cycle().tick();
+      ASSERT_EQ(poruka(), QStringLiteral("Comm..."));
+      ASSERT_TRUE(waitFor([&] { return poruka() == QStringLiteral("Waiting for comm..."); }, 5000))
+          << poruka().toStdString();
+    }
+    for (int i = 0; i < 2; ++i) app().cycle().tick();
+    EXPECT_EQ(app().state().TimerCount, 0);
+
+    QFile log(dayFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_EQ(lines.size(), p + 2) << "one CR LF line per period";
+    const QRegularExpressionMatch m = logLine.match(QString::fromLatin1(lines[p]));
+    ASSERT_TRUE(m.hasMatch()) << lines[p].constData();
+    for (int k = 1; k <= 4; ++k) {
+      SCOPED_TRACE(k);
+      QString shown = child<QLabel>(QStringLiteral("lblTemp%1").arg(k))->text();
+      EXPECT_EQ(shown.replace(separator, "."), m.captured(k));
+    }
+    EXPECT_EQ(chartRows("chtGraf1"), periods[p].chartRows);
+    EXPECT_EQ(chartRows("chtPrintGraf1"), periods[p].chartRows);
+    EXPECT_EQ(printViewText("Label2"), " File:" + dayFile);
+  }
+  EXPECT_TRUE(pages().isEmpty()) << "no automatic print time set";
+}
+
+}  // namespace
