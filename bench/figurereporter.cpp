@@ -69,10 +69,12 @@ void FigureReporter::printFigures() const {
   for (const auto& [name, ms] : m_medianMs) {
     const std::string prefix = "BM_GetGraf1_";
     if (name.rfind(prefix, 0) != 0) continue;
-    const auto read = m_medianMs.find("BM_ReadBytes_" + name.substr(prefix.size()));
-    if (read == m_medianMs.end() || read->second <= 0) continue;
-    std::printf("parse_to_read_ratio_%s %.2f x\n", name.substr(prefix.size()).c_str(),
-                ms / read->second);
+    const std::string lines = name.substr(prefix.size());
+    for (const char* baseline : {"ReadBytes", "ReadLines"}) {
+      const auto read = m_medianMs.find(std::string("BM_") + baseline + "_" + lines);
+      if (read == m_medianMs.end() || read->second <= 0) continue;
+      std::printf("GetGraf1_to_%s_ratio_%s %.2f x\n", baseline, lines.c_str(), ms / read->second);
+    }
   }
   std::fflush(stdout);
 }

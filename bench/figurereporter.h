@@ -10,7 +10,7 @@
 // Google Benchmark's console output, and besides it one line per figure,
 // "name value unit", that scripts and the README take the figures from:
 // the median of every repeated benchmark, its counters, and the ratios of
-// the log reader to a plain read of the same bytes.
+// the log reader to a plain read of the same bytes (whole, and line by line).
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override;

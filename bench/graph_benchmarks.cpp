@@ -182,6 +182,26 @@ void BM_ReadBytes(benchmark::State& state) {
 BENCHMARK(BM_ReadBytes)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
     ->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
 
+// The same file read line by line and nothing else, as a plain line reader
+// without the fields would.
+void BM_ReadLines(benchmark::State& state) {
+  const QString& path = logFile(int(state.range(0)));
+  qint64 lines = 0;
+  for (auto _ : state) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    lines = 0;
+    while (!file.atEnd()) {
+      benchmark::DoNotOptimize(file.readLine());
+      ++lines;
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+  state.counters["rows"] = double(lines);
+}
+BENCHMARK(BM_ReadLines)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
 // Opening a saved file of a million lines through the open dialog until both
 // charts are drawn, each time in a fresh process so its peak memory is that
 // of the opening alone.

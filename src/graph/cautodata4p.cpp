@@ -57,7 +57,7 @@ inline const char* find(const char* p, const char* end, char c) {
 // optional exponent) at the start of [p, end). Returns the position after
 // it, or nullptr when there is no number there or it does not fit a float.
 // No "nan", "inf" or hexadecimal: a log file never holds them.
-const char* readNumber(const char* p, const char* end, float& out) {
+const char* readNumberSlow(const char* p, const char* end, float& out) {
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) {
     negative = *p == '-';
@@ -130,6 +130,35 @@ const char* readNumber(const char* p, const char* end, float& out) {
   } else if (error != std::errc()) {
     return nullptr;
   }
+  out = negative ? -v : v;
+  return p;
+}
+
+// The same for the numbers a log holds (at most 7 significant digits, no
+// exponent), in one pass; anything else goes to the general reader.
+inline const char* readNumber(const char* p, const char* end, float& out) {
+  const char* const start = p;
+  bool negative = false;
+  if (p < end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::uint64_t mantissa = 0;  // exact while there are at most MaxKeptDigits digits
+  const char* const whole = p;
+  for (; p < end && isDigit(*p); ++p) mantissa = mantissa * 10 + unsigned(*p - '0');
+  qsizetype digits = p - whole;
+  qsizetype fraction = 0;
+  if (p < end && *p == '.') {
+    const char* const first = ++p;
+    for (; p < end && isDigit(*p); ++p) mantissa = mantissa * 10 + unsigned(*p - '0');
+    fraction = p - first;
+    digits += fraction;
+  }
+  if (digits == 0 || digits > MaxKeptDigits || mantissa >= MaxExactMantissa ||
+      fraction > MaxExactPower || (p < end && (*p == 'e' || *p == 'E'))) {
+    return readNumberSlow(start, end, out);
+  }
+  const float v = float(mantissa) / ExactPowersOfTen[fraction];
   out = negative ? -v : v;
   return p;
 }

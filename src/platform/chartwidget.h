@@ -30,7 +30,6 @@ public:
   void setRowCount(int rows) override;
 
   const GrafData& shownData() const { return m_data; }
-  const ChartLook& look() const { return m_look; }
   RowLabelTicker& rowTicker() const { return *m_ticker; }
 
 private:
