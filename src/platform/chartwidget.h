@@ -30,6 +30,7 @@ public:
   void setRowCount(int rows) override;
 
   const GrafData& shownData() const { return m_data; }
+  const ChartLook& look() const { return m_look; }
   RowLabelTicker& rowTicker() const { return *m_ticker; }
 
 private:
