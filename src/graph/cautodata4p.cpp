@@ -3,6 +3,7 @@
 #include "graph/grafreaderror.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -285,9 +286,12 @@ inline const char* lineEnd(const char* p, const char* end, const char*& nextLine
 // its empty row.
 class Rows {
 public:
+  // linesAtMost only sizes the first allocation; a file of more lines (one
+  // that grows meanwhile, or a huge one) still reads whole.
   Rows(int colCount, qint64 linesAtMost) : m_rows(0, colCount), m_values(std::size_t(colCount)) {
-    const int rows = int(std::min<qint64>(linesAtMost + 1, std::numeric_limits<int>::max()));
-    m_rows.reserve(rows, qsizetype(rows) * 5);
+    constexpr qint64 MostRowsAllocatedAhead = qint64(1) << 24;
+    const int rows = int(std::min(linesAtMost + 1, MostRowsAllocatedAhead));
+    m_rows.reserve(rows, qsizetype(rows) * 2);
   }
 
   static void checkHeader(const char* p, const char* lineEnd, int colCount) {
@@ -389,7 +393,11 @@ GrafData CAutoData4P::GetGraf1(const QString& path, int colCount, GrafData& graf
   if (colCount < 0) throw GrafReadError("negative column count");
   // A leading ':' would make QFile read one of the program's resources; the
   // path names a file on disk and nothing else.
-  QFile file(path.startsWith(u':') ? QStringLiteral("./") + path : path);
+  const QString name = path.startsWith(u':') ? QStringLiteral("./") + path : path;
+  // A device such as /dev/zero never ends and opening a pipe can block: in
+  // the live refresh either would hang the program.
+  if (!QFileInfo(name).isFile()) throw GrafReadError("not a file: " + path.toStdString());
+  QFile file(name);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail("cannot open", path, file);
   const GrafData read = readFile(file, path, colCount);
   if (!read.isEmpty()) grafData = read;

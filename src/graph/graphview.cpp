@@ -4,7 +4,6 @@
 #include "core/module1.h"
 #include "graph/cautodata4p.h"
 #include "graph/chart.h"
-#include "graph/grafreaderror.h"
 
 #include <algorithm>
 #include <exception>
@@ -69,7 +68,9 @@ void GraphView::C_GrafUpias() {
   GrafData screenData;
   try {
     screenData = CAutoData4P().GetGraf1(fileName, m_colCount, shared);
-  } catch (const GrafReadError&) {
+  } catch (const std::exception&) {
+    // Not a log (GrafReadError), or too big for the memory left (bad_alloc):
+    // either way the operator is told and the charts stay as they were.
     emit fileUnreadable(fileName);
     return;
   }
@@ -77,9 +78,9 @@ void GraphView::C_GrafUpias() {
   setLabelGrafSet3(fileName);
   try {
     showLoaded(screenData);
-  } catch (const GrafReadError&) {
-    // The file went away between the two reads: the screen shows it, the
-    // print view still the previous file.
+  } catch (const std::exception&) {
+    // The second read failed (the file went away or memory ran out between
+    // the two reads): the screen shows the file, the print view the previous.
     emit fileUnreadable(fileName);
   }
 }
