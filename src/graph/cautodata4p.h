@@ -25,8 +25,9 @@ class CAutoData4P {
 public:
   // Reads the file at path and, when it holds a data row, replaces grafData
   // by its rows. Returns a copy of grafData as it stands afterwards. Throws
-  // GrafReadError when the file cannot be read or its first line has fewer
-  // than colCount + 1 fields; grafData is then unchanged.
+  // GrafReadError when the path is not a regular file (or a link to one),
+  // the file cannot be read or its first line has fewer than colCount + 1
+  // fields; grafData is then unchanged.
   GrafData GetGraf1(const QString& path, int colCount, GrafData& grafData) const;
 
   // The rows of a log file's bytes, with the empty row after them; an empty
