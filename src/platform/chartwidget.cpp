@@ -22,6 +22,7 @@ QFont chartFont() {
 }
 
 constexpr double ValueMargin = 0.05;  // of the value range, above and below the lines
+constexpr int MarkedRowsAtMost = 100;
 }  // namespace
 
 ChartWidget::ChartWidget(const ChartLook& look, QWidget* parent)
@@ -53,6 +54,7 @@ void ChartWidget::applyLook() {
     axis->setTickLabelFont(font);
     axis->setLabelFont(font);
     axis->grid()->setPen(gridPen);
+    axis->grid()->setZeroLinePen(gridPen);  // the zero line is no series
   }
   yAxis->setLabel(ChartLook::axisTitle());
 }
@@ -92,8 +94,14 @@ void ChartWidget::showData() {
     graph->setLineStyle(QCPGraph::lsLine);
   }
 
+  // A short stretch (a scrolled window) marks its points, so that a value
+  // between two empty cells shows.
+  const QCPScatterStyle marks = rows <= MarkedRowsAtMost
+                                    ? QCPScatterStyle(QCPScatterStyle::ssDisc, 3.0 * m_look.lineWidth)
+                                    : QCPScatterStyle(QCPScatterStyle::ssNone);
   for (int col = 1; col <= series; ++col) {
     graph(col - 1)->data()->set(SeriesPoints::of(m_data, col), true);
+    graph(col - 1)->setScatterStyle(marks);
   }
   // The value range from every row, not only the points drawn.
   float low = std::numeric_limits<float>::infinity();

@@ -111,6 +111,23 @@ TEST(ChartWidgetData, RowCountKeepsTheFirstRows) {
   }
 }
 
+// A scrolled window marks its points, so a value between two empty cells
+// shows; a whole day draws lines only.
+TEST(ChartWidgetData, ShortStretchesMarkTheirPoints) {
+  const struct {
+    int rows;
+    bool marked;
+  } cases[] = {{4, true}, {31, true}, {100, true}, {101, false}, {8641, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    ChartWidget chart(ChartLook::screen());
+    chart.setData(logMatrix(c.rows));
+    for (int s = 0; s < 4; ++s) {
+      EXPECT_EQ(chart.graph(s)->scatterStyle().shape() != QCPScatterStyle::ssNone, c.marked);
+    }
+  }
+}
+
 TEST(ChartWidgetData, EmptyMatrixClearsTheChart) {
   ChartWidget chart(ChartLook::screen());
   chart.setData(logMatrix(8));
