@@ -231,6 +231,7 @@ TEST_F(LogReaderTest, UnreadableFilesRaiseAnError) {
   } cases[] = {{"missing file", m_dir.filePath("missing.txt")},
                {"a folder", subfolder},
                {"empty path", QString()},
+               {"a device that never ends", QStringLiteral("/dev/zero")},
                {"short first line", write("\"00:00\",1,2,3\r\n" + logLines(3), "short.txt")},
                {"first line empty", write("\r\n" + logLines(3), "empty-first.txt")},
                {"quoted comma in the first line", write("\"a,b,c,d\",1\r\n" + logLines(3), "q.txt")}};
@@ -278,6 +279,14 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
     EXPECT_EQ(fromFile.rowCount(), c.rows);
     EXPECT_EQ(fromFile, CAutoData4P::parse(c.bytes, ColCount));
   }
+}
+
+TEST_F(LogReaderTest, LinkToALogFileIsRead) {
+  const QString target = write(logLines(4), "240305.txt");
+  const QString link = m_dir.filePath("today.txt");
+  ASSERT_TRUE(QFile::link(target, link));
+  GrafData shared;
+  EXPECT_EQ(m_reader.GetGraf1(link, ColCount, shared).rowCount(), 4);
 }
 
 TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
