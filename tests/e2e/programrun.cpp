@@ -5,10 +5,19 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
+#include <unistd.h>
 
 ProgramRun::ProgramRun() = default;
 
-ProgramRun::~ProgramRun() {
+ProgramRun::~ProgramRun() { stop(); }
+
+QByteArray ProgramRun::basicSettings(int sTime) {
+  return QByteArray::number(sTime) +
+         ",\"\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
+         "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
+}
+
+void ProgramRun::stop() {
   for (QProcess* p : {&m_program, &m_panel}) {
     if (p->state() == QProcess::NotRunning) continue;
     p->terminate();
@@ -41,6 +50,12 @@ void ProgramRun::signalPanel(int signal) {
   ::kill(pid_t(m_panel.processId()), signal);
 }
 
+bool ProgramRun::stopPanel() {
+  if (m_panel.state() == QProcess::NotRunning) return true;
+  m_panel.terminate();
+  return m_panel.waitForFinished(5000);
+}
+
 bool ProgramRun::startProgram() {
   const QString exe = path("Probe");
   if (!QFile::exists(exe) && !QFile::copy(QStringLiteral(KELVORAS_BINARY_DIR "/kelvoras"), exe))
@@ -67,10 +82,49 @@ bool ProgramRun::waitUntil(const std::function<bool()>& condition, int timeoutMs
   return true;
 }
 
-QList<ProgramRun::WireEvent> ProgramRun::wire() {
+double ProgramRun::programCpuSeconds() const {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(programPid()));
+  if (!stat.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray text = stat.readAll();
+  // The fields after the command name in parentheses, which may hold blanks:
+  // state is the first of them, utime the 12th and stime the 13th.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 13) return -1;
+  const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticksPerSecond);
+}
+
+QStringList ProgramRun::programOpenFiles() const {
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(programPid()));
+  QStringList targets;
+  for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    if (fd.toInt() <= 2) continue;  // what it was started with
+    char target[4096];
+    const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+    if (length > 0) targets.append(QFile::decodeName(QByteArray(target, length)));
+  }
+  return targets;
+}
+
+QList<QByteArray> ProgramRun::panelReport() {
   m_panelOutput += m_panel.readAllStandardOutput();
+  QList<QByteArray> lines = m_panelOutput.split('\n');
+  lines.removeLast();  // empty, or a line still being written
+  return lines;
+}
+
+QString ProgramRun::panelDevice() {
+  QString device;
+  for (const QByteArray& line : panelReport()) {
+    const qsizetype arrow = line.indexOf(" -> ");
+    if (line.contains(" LINK ") && arrow > 0) device = QFile::decodeName(line.mid(arrow + 4));
+  }
+  return device;
+}
+
+QList<ProgramRun::WireEvent> ProgramRun::wire() {
   QList<WireEvent> events;
-  for (const QByteArray& line : m_panelOutput.split('\n')) {
+  for (const QByteArray& line : panelReport()) {
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() != 3 || (parts[1] != "RX" && parts[1] != "TX")) continue;
     const QDateTime at = QDateTime::fromString(QString::fromLatin1(parts[0]), Qt::ISODateWithMs);

@@ -21,7 +21,11 @@ public:
   };
 
   ProgramRun();
-  ~ProgramRun();
+  ~ProgramRun();  // stop()
+
+  // A basic settings file (Probe.ini) with the default legend and labels
+  // and the given STime.
+  static QByteArray basicSettings(int sTime);
 
   QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const;
@@ -34,11 +38,26 @@ public:
   bool startProgram();
   const QDateTime& programStarted() const { return m_programStarted; }
   bool programRunning() const { return m_program.state() == QProcess::Running; }
+  qint64 programPid() const { return m_program.processId(); }
+  // The processor time the program has used so far (user and system), in
+  // seconds, from /proc/<pid>/stat; negative when it cannot be read.
+  double programCpuSeconds() const;
+  // What the program has opened itself (its descriptors above 2 point
+  // there), from /proc/<pid>/fd.
+  QStringList programOpenFiles() const;
+  // Ends the program and the simulator, the program first.
+  void stop();
+  // Ends the simulator (SIGTERM) and waits for it; its report stays readable.
+  bool stopPanel();
 
   // Handles events until the condition holds or the time runs out.
   bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
   QList<WireEvent> wire();  // everything the simulator reported so far
   QList<WireEvent> wire(const QByteArray& kind);
+  // Every line the simulator reported so far ("... LINK ...", "... UNPLUGGED").
+  QList<QByteArray> panelReport();
+  // The pseudo-terminal of the simulator's latest LINK report ("/dev/pts/3").
+  QString panelDevice();
 
 private:
   QTemporaryDir m_dir;
