@@ -1,0 +1,281 @@
+// Thirty days of sampling every 10 seconds through the program's own path,
+// with a fake clock and the ticks delivered directly (no real waiting):
+// MainTimer tick -> SamplingCycle -> PanelSetup::reopenIfLost and
+// PanelLink::requestValue -> the port -> the panel's answer "V0k=<value>"
+// CR LF -> PanelLink::OnComm / ParseReply -> v04Received ->
+// DailyLog::WriteLog -> GraphView live refresh into two charts.
+//
+// How the chart refresh is sampled: WriteLog runs whole for every period and
+// always starts the live refresh, but reading the growing day file back into
+// both charts costs about half a millisecond a period on average, so 144 000
+// full reads would take minutes. The refresh reads the file in every RefreshEvery-th
+// period (the first of each day among them) and is checked there; in the
+// other periods the test points the graph view at a missing file the moment
+// WriteLog names the day file (on fileLabelsChanged), so that refresh ends at
+// once, as it does for any file it cannot open.
+#include "core/module1.h"
+#include "core/recordfile.h"
+#include "core/samplingcycle.h"
+#include "graph/dailylog.h"
+#include "graph/fakechart.h"
+#include "graph/graphview.h"
+#include "panel/panellink.h"
+#include "panel/panelsetup.h"
+#include "testsupport/fakes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELVORAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVORAS_ASAN 1
+#endif
+#endif
+
+#ifdef KELVORAS_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+namespace {
+
+constexpr int Days = 30;
+constexpr qint16 SampleSeconds = 10;                   // STime
+constexpr int TicksPerPeriod = SampleSeconds + 8;      // V01 at STime, the count reset at STime + 8
+constexpr int PeriodsPerDay = 86400 / TicksPerPeriod;  // 4800: the periods fill a day exactly
+// restartFromSettings sets the count five below STime: V01 on the 5th tick,
+// V04 six ticks later.
+constexpr int FirstV04Tick = 5 + 6;
+constexpr int RefreshEvery = 20;  // divides PeriodsPerDay: each day's first line is refreshed
+constexpr qint64 MemoryGrowthBoundKb = 20 * 1024;
+
+// A folder in memory where there is one: every log line is synced to disk.
+QString scratchRoot() {
+  return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+// The memory the test holds, in kB: the resident set (VmRSS). Under
+// AddressSanitizer the resident set grows for a long while with the
+// quarantine of freed blocks, so the bytes held allocated are taken there.
+#ifdef KELVORAS_ASAN
+const char* const MemoryMeasure = "allocated";
+qint64 memoryKb() { return qint64(__sanitizer_get_current_allocated_bytes() / 1024); }
+#else
+const char* const MemoryMeasure = "VmRSS";
+qint64 memoryKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+#endif
+
+const QDateTime SoakStart(QDate(2024, 2, 27), QTime(0, 0, 0), QTimeZone::utc());
+
+// When period p's V04 answer comes, so when its line is written.
+QDateTime lineTime(int p) { return SoakStart.addSecs(FirstV04Tick + qint64(p) * TicksPerPeriod); }
+
+// The values the panel answers in period p: each of them names the period,
+// and for the periods run here all are exact in single precision and within
+// the seven significant digits a log line keeps.
+std::array<float, 4> valuesOf(int p) {
+  return {float(p), -float(p), float(p) + 0.5f, float(p) * 0.5f};
+}
+
+// The panel at the far end of the port: answers each command it received.
+class AnsweringPanel {
+public:
+  explicit AnsweringPanel(FakeSerialPort& port) : m_port(port) {}
+
+  void answerWaitingCommands() {
+    for (const QByteArray& command : m_port.takeWritten().split('\r')) {
+      if (command.size() != 3 || !command.startsWith("V0")) continue;
+      const int k = command[2] - '0';
+      if (k < 1 || k > 4) continue;
+      const double value = double(valuesOf(m_period)[k - 1]);
+      m_port.receive(command + "=" + QByteArray::number(value, 'f', 2) + "\r\n");
+      if (k == 4) ++m_period;
+    }
+  }
+  int period() const { return m_period; }  // the period being answered
+
+private:
+  FakeSerialPort& m_port;
+  int m_period = 0;
+};
+
+// What the live refresh showed in one sampled period, when it differs from
+// the day file as it stood.
+struct RefreshMismatch {
+  int period = -1;
+  QString what;
+};
+
+class Soak : public ::testing::Test {
+protected:
+  Soak()
+      : location(folder.path(), QStringLiteral("Probe")),
+        clock(SoakStart),
+        cycle(state, mainTimer, clock),
+        link(port, timerCom),
+        setup(link, port, pause, location.panelIniPath()),
+        graph(state, screenChart, printChart, dialogs),
+        log(location, clock, graph),
+        panel(port) {}
+
+  // Called right after WriteLog of a sampled period.
+  void checkRefresh(int p) {
+    const QDateTime at = lineTime(p);
+    const QString dayFile = location.logFolder() + QDir::separator() + at.toString("yyMMdd") + ".txt";
+    const int lineOfDay = p % PeriodsPerDay;
+    auto mismatch = [&](const QString& what) {
+      if (firstMismatch.period < 0) firstMismatch = {p, what};
+      ++mismatches;
+    };
+    if (graph.LabelGrafSet3() != dayFile) mismatch("file shown " + graph.LabelGrafSet3());
+    if (graph.Label1() != location.logFolder() + QDir::separator()) mismatch("start folder " + graph.Label1());
+    if (lineOfDay == 0) {
+      // The day's first line is the file's header: the charts keep what the
+      // refresh before showed (nothing at all on the first day).
+      if (screenChart.rowCount() != rowsShownBefore)
+        mismatch(QStringLiteral("header-only day shows %1 rows").arg(screenChart.rowCount()));
+      return;
+    }
+    // The data rows after the header, and the empty row after them.
+    const int rows = lineOfDay + 1;
+    if (graph.GrafRows() != rows || printChart.rowCount() != rows)
+      mismatch(QStringLiteral("rows %1/%2, expected %3").arg(graph.GrafRows()).arg(printChart.rowCount()).arg(rows));
+    const GrafData& shown = screenChart.data();
+    const int last = shown.rowCount() - 2;
+    if (shown.label(last) != at.toString("HH:mm")) mismatch("last time " + shown.label(last));
+    for (int k = 1; k <= 4; ++k)
+      if (shown.value(last, k) != valuesOf(p)[k - 1])
+        mismatch(QStringLiteral("V0%1 shown %2").arg(k).arg(double(shown.value(last, k))));
+    rowsShownBefore = rows;
+  }
+
+  QTemporaryDir folder{scratchRoot() + QStringLiteral("/kelvoras-soak-XXXXXX")};
+  ProgramLocation location;
+  Module1 state;
+  FakeClock clock;
+  FakeTimer mainTimer;
+  FakeTimer timerCom;
+  FakeSerialPort port;
+  FakePause pause;
+  FakeDialogs dialogs;
+  FakeChart screenChart;
+  FakeChart printChart;
+  SamplingCycle cycle;
+  PanelLink link;
+  PanelSetup setup;
+  GraphView graph;
+  DailyLog log;
+  AnsweringPanel panel;
+  RefreshMismatch firstMismatch;
+  int mismatches = 0;
+  int refreshesChecked = 0;
+  int rowsShownBefore = 0;
+};
+
+TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
+  ASSERT_TRUE(folder.isValid());
+  // As the program wires them: a request first reopens a lost port; every
+  // V04 answer writes the day's line.
+  QObject::connect(&cycle, &SamplingCycle::valueRequested, &link, [this](int k) {
+    setup.reopenIfLost();
+    link.requestValue(k);
+  });
+  QObject::connect(&link, &PanelLink::v04Received, &link, [this] {
+    log.WriteLog({link.Temp(1), link.Temp(2), link.Temp(3), link.Temp(4)});
+    if (panel.period() % RefreshEvery == 0) {
+      checkRefresh(panel.period());
+      ++refreshesChecked;
+    }
+  });
+  const QString missingFile = folder.filePath(QStringLiteral("unshown/none.txt"));
+  QObject::connect(&graph, &GraphView::fileLabelsChanged, &graph, [&] {
+    if (panel.period() % RefreshEvery != 0 && graph.LabelGrafSet3() != missingFile)
+      graph.setLabelGrafSet3(missingFile);
+  });
+  setup.load();  // no panel settings file: port 1 at 9600 baud
+  ASSERT_TRUE(port.portOpen());
+  state.STime = SampleSeconds;
+  cycle.restartFromSettings();
+
+  QElapsedTimer elapsed;
+  elapsed.start();
+  qint64 afterFirstDayKb = 0;
+  for (int day = 0; day < Days; ++day) {
+    for (int second = 0; second < 86400; ++second) {
+      clock.advanceSeconds(1);
+      mainTimer.tick();
+      panel.answerWaitingCommands();
+    }
+    if (day == 0) afterFirstDayKb = memoryKb();
+  }
+  const qint64 afterLastDayKb = memoryKb();
+  const double seconds = double(elapsed.elapsed()) / 1000.0;
+  std::printf("soak: %d periods over %d days in %.1f s (chart refresh read every %d periods); "
+              "%s %lld kB after day 1, %lld kB after day %d (growth %lld kB)\n",
+              panel.period(), Days, seconds, RefreshEvery, MemoryMeasure, afterFirstDayKb,
+              afterLastDayKb, Days, afterLastDayKb - afterFirstDayKb);
+
+  EXPECT_EQ(panel.period(), Days * PeriodsPerDay);
+  EXPECT_FALSE(timerCom.isActive());
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
+  EXPECT_EQ(refreshesChecked, Days * PeriodsPerDay / RefreshEvery);
+  EXPECT_EQ(mismatches, 0) << "first in period " << firstMismatch.period << ": "
+                           << firstMismatch.what.toStdString();
+  ASSERT_GT(afterFirstDayKb, 0);
+  EXPECT_LT(afterLastDayKb - afterFirstDayKb, MemoryGrowthBoundKb);
+
+  // One file per day, named by its date, across the end of February (a leap
+  // day) and of the month.
+  const QDir logFolder(location.logFolder());
+  QStringList expectedNames;
+  for (int day = 0; day < Days; ++day)
+    expectedNames << SoakStart.addDays(day).toString("yyMMdd") + ".txt";
+  ASSERT_EQ(logFolder.entryList(QDir::Files, QDir::Name), expectedNames);
+  EXPECT_EQ(expectedNames.first(), QStringLiteral("240227.txt"));
+  EXPECT_TRUE(expectedNames.contains(QStringLiteral("240229.txt")));
+  EXPECT_EQ(expectedNames.last(), QStringLiteral("240327.txt"));
+
+  // Every period's line, exactly once and in order: the values name the
+  // period, the time is that of its V04 answer, every line ends in CR LF.
+  int p = 0;
+  int badLines = 0;
+  for (const QString& name : expectedNames) {
+    SCOPED_TRACE(name.toStdString());
+    QFile raw(logFolder.filePath(name));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), PeriodsPerDay);
+    EXPECT_EQ(bytes.count('\n'), PeriodsPerDay);
+    EXPECT_EQ(bytes.count('\r'), PeriodsPerDay);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+
+    RecordFile file;
+    ASSERT_TRUE(file.open(logFolder.filePath(name), RecordFile::Mode::Read));
+    QString time;
+    std::array<float, 4> v{};
+    while (file.ReadRecordItems({&time, &v[0], &v[1], &v[2], &v[3]})) {
+      const bool right = lineTime(p).toString("yyMMdd") + ".txt" == name &&
+                         time == lineTime(p).toString("HH:mm") && v == valuesOf(p);
+      if (!right && badLines++ == 0)
+        ADD_FAILURE() << "line of period " << p << " reads " << time.toStdString() << ","
+                      << v[0] << "," << v[1] << "," << v[2] << "," << v[3];
+      ++p;
+    }
+  }
+  EXPECT_EQ(badLines, 0);
+  EXPECT_EQ(p, Days * PeriodsPerDay);
+}
+
+}  // namespace
