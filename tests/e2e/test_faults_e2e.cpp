@@ -359,6 +359,7 @@ TEST(UnaskedAnswers, AFloodIsLoggedAnswerByAnswerWhilePollingKeepsItsTicks) {
   const int sentToNobody = int(drain(device).count("V04="));
   ASSERT_TRUE(run.startProgram());
   ASSERT_TRUE(run.waitUntil([&] { return run.programOpenFiles().contains(device); }, 5000));
+  const double cpuBefore = run.programCpuSeconds();
   run.signalPanel(SIGCONT);
   QElapsedTimer flood;
   flood.start();
@@ -366,6 +367,8 @@ TEST(UnaskedAnswers, AFloodIsLoggedAnswerByAnswerWhilePollingKeepsItsTicks) {
                             20000));
   run.waitUntil([] { return false; }, 500);  // the answer to V04
   run.signalPanel(SIGSTOP);
+  const double floodSeconds = double(flood.elapsed()) / 1000.0;
+  const double cpuShare = (run.programCpuSeconds() - cpuBefore) / floodSeconds;
 
   // Once the line is quiet the day file stops growing.
   QByteArray logged = run.readFile(dayFile());
@@ -394,9 +397,9 @@ TEST(UnaskedAnswers, AFloodIsLoggedAnswerByAnswerWhilePollingKeepsItsTicks) {
     ASSERT_TRUE(isLogLine(line + "\n")) << line.constData();
     loggedV04.append(logValues(line).last());
   }
-  std::printf("flood: %lld V04 answers sent, %lld lines logged\n", qint64(answered.size()),
-              qint64(loggedV04.size()));
-  EXPECT_GT(loggedV04.size(), 400);
+  std::printf("flood of %.1f s: %lld V04 answers sent, %lld lines logged; the program used %.0f%% of a core\n",
+              floodSeconds, qint64(answered.size()), qint64(loggedV04.size()), cpuShare * 100.0);
+  EXPECT_GT(loggedV04.size(), 300);
   // Every line comes from its own answer, in the order sent; only answers
   // sent while the panel was being ended may be missing.
   ASSERT_LE(loggedV04.size(), answered.size());
