@@ -11,6 +11,7 @@
 #include "graph/chartlook.h"
 #include "graph/dailylog.h"
 #include "graph/graphview.h"
+#include "graph/loglinescanner.h"
 #include "platform/chartwidget.h"
 #include "ui/twips.h"
 
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <ctime>
 #include <sys/resource.h>
@@ -168,6 +170,26 @@ void BM_GetGraf1(benchmark::State& state) {
 }
 BENCHMARK(BM_GetGraf1)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
     ->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+
+// The lines of a million-line log in memory into rows: the common shape read
+// at once (0) against every line read by the rules (1).
+void BM_ScanLines(benchmark::State& state) {
+  static const QByteArray bytes = logBytes(1000000);
+  const auto reading = state.range(0) == 0 ? LogLineScanner::Reading::Fast
+                                           : LogLineScanner::Reading::ByRulesOnly;
+  int rows = 0;
+  for (auto _ : state) {
+    GrafData matrix(0, 4);
+    matrix.reserve(1000000, 0);
+    LogLineScanner(4, reading).readLines(bytes.constData(), bytes.constData() + bytes.size(), matrix,
+                                         std::numeric_limits<int>::max() - 1);
+    rows = matrix.rowCount();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes.size());
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ScanLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)
+    ->ReportAggregatesOnly(true)->UseRealTime();
 
 // The same file's bytes read and nothing else.
 void BM_ReadBytes(benchmark::State& state) {

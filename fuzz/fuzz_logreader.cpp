@@ -1,14 +1,47 @@
 // Arbitrary file bytes through the log reader.
 // Properties: a file either fails as a whole or gives rows of four value
-// columns followed by one empty row; every cell is a finite number or empty.
+// columns followed by one empty row; every cell is a finite number or empty;
+// the lines read at once give exactly the rows the reading rules give.
 #include "graph/cautodata4p.h"
 #include "graph/grafreaderror.h"
+#include "graph/loglinescanner.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+
+namespace {
+
+GrafData scan(const char* p, const char* end, LogLineScanner::Reading reading) {
+  GrafData rows(0, 4);
+  LogLineScanner(4, reading).readLines(p, end, rows, std::numeric_limits<int>::max() - 1);
+  return rows;
+}
+
+bool sameCells(const GrafData& a, const GrafData& b) {
+  if (a.rowCount() != b.rowCount()) return false;
+  for (int r = 0; r < a.rowCount(); ++r) {
+    if (a.labelBytes(r) != b.labelBytes(r)) return false;
+    for (int c = 1; c <= 4; ++c) {
+      const float x = a.value(r, c);
+      const float y = b.value(r, c);
+      if (std::isnan(x) != std::isnan(y)) return false;
+      if (!std::isnan(x) && (x != y || std::signbit(x) != std::signbit(y))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const char* const bytes = reinterpret_cast<const char*>(data);
+  if (!sameCells(scan(bytes, bytes + size, LogLineScanner::Reading::Fast),
+                 scan(bytes, bytes + size, LogLineScanner::Reading::ByRulesOnly))) {
+    std::abort();
+  }
+
   GrafData rows;
   try {
     rows = CAutoData4P::parse(QByteArrayView(data, qsizetype(size)), 4);

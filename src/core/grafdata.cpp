@@ -55,7 +55,11 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
   Cells& cells = *d;
   const int row = cells.rows;
   ++cells.rows;
-  if (row > 0 && labelBytes(row - 1) == latin1Text) {
+  // Compared in place: a reader appends a million rows at a time.
+  const bool asBefore =
+      row > 0 && cells.labelLength.back() == latin1Text.size() &&
+      std::equal(latin1Text.begin(), latin1Text.end(), cells.labelPool.data() + cells.labelStart.back());
+  if (asBefore) {
     cells.labelStart.push_back(cells.labelStart.back());
     cells.labelLength.push_back(cells.labelLength.back());
   } else {

@@ -1,0 +1,263 @@
+#include "graph/loglinescanner.h"
+
+#include "graph/logrowreader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#define KELVORAS_SSSE3 __attribute__((target("ssse3")))
+#endif
+
+namespace {
+
+constexpr int MostColumns = 4;  // one 32-bit lane each in a 128-bit register
+constexpr int Window = 64;      // bytes looked at from a line's start
+
+// Reads the line at p by the reading rules and appends it when it is a
+// record line. Returns the start of the next line.
+const char* readByRules(const char* p, const char* end, int colCount, GrafData& rows,
+                        float* values) {
+  QByteArrayView label;
+  const char* q = p;
+  if (LogRowReader::read(q, end, colCount, label, values)) rows.appendRow(label, values);
+  return LogRowReader::nextLine(q, end);
+}
+
+}  // namespace
+
+#if defined(KELVORAS_SSSE3)
+
+namespace {
+
+constexpr int ShapeBits = 10;  // a table of 1024 shapes; a day file has some dozens
+
+// How to read the lines of one shape. The key is the value fields from the
+// first comma to the line feed, each digit replaced by '0' and the bytes
+// after them zero, with their length: the line's shape and nothing else.
+struct Shape {
+  __m128i key[2] = {};
+  int length = -1;
+  bool readable = false;           // false: lines of this shape go to LogRowReader
+  __m128i gather[4] = {};          // byte shuffles: the digits of each field into an 8-byte lane
+  __m128 divisor = {};             // 10^(digits after the point) per field
+  __m128 sign = {};                // the sign bit of each negative field
+  __m128 empty = {};               // a quiet NaN for each empty field
+};
+
+}  // namespace
+
+struct LogLineScanner::Shapes {
+  std::vector<Shape> table = std::vector<Shape>(std::size_t(1) << ShapeBits);
+};
+
+namespace {
+
+// 32 bytes kept, then 32 dropped: loaded from 32 - n, the mask of the first
+// n bytes.
+alignas(64) constexpr std::uint8_t FirstBytes[64] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+KELVORAS_SSSE3 inline std::uint32_t bytesEqual(__m128i low, __m128i high, char c) {
+  const __m128i wanted = _mm_set1_epi8(c);
+  return std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, wanted))) |
+         (std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, wanted))) << 16);
+}
+
+// Works out how lines of the shape in key are read, or that they are not.
+KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int length, int colCount) {
+  shape.key[0] = key0;
+  shape.key[1] = key1;
+  shape.length = length;
+  shape.readable = false;
+  alignas(16) char bytes[32];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), key0);
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 16), key1);
+  alignas(16) std::int8_t gather[4][16];
+  std::memset(gather, -1, sizeof gather);  // -1 gives a zero byte: a leading zero digit
+  alignas(16) float divisor[4] = {1, 1, 1, 1};
+  alignas(16) std::uint32_t sign[4] = {};
+  alignas(16) std::uint32_t empty[4] = {};
+  if (colCount < 1 || colCount > MostColumns) return;
+  int fieldsEnd = length;
+  if (fieldsEnd > 0 && bytes[fieldsEnd - 1] == '\r') --fieldsEnd;  // the CR of CR LF
+  int col = 0;
+  for (int at = 0; at < fieldsEnd; ++col) {
+    if (bytes[at] != ',' || col == colCount) return;
+    int start = at + 1;
+    int stop = start;
+    while (stop < fieldsEnd && bytes[stop] != ',') ++stop;
+    at = stop;
+    if (start == stop) {
+      empty[col] = 0x7FC00000u;
+      continue;
+    }
+    if (bytes[start] == '-') {
+      sign[col] = 0x80000000u;
+      ++start;
+    }
+    int point = -1;
+    int digits = 0;
+    for (int i = start; i < stop; ++i) {
+      if (bytes[i] == '.' && point < 0) {
+        point = i;
+      } else if (bytes[i] == '0') {
+        ++digits;
+      } else {
+        return;  // a second point or sign, a blank, a quote, any other byte
+      }
+    }
+    if (digits == 0 || digits > 7) return;
+    divisor[col] = LogRowReader::ExactPowersOfTen[point < 0 ? 0 : stop - point - 1];
+    // The digits right-aligned in lane col: fields 0 and 1 in the first
+    // register, 2 and 3 in the second; bytes 16.. come from the second half.
+    int place = 7;
+    for (int i = stop - 1; i >= start; --i) {
+      if (i == point) continue;
+      gather[(col / 2) * 2 + (i >= 16)][(col % 2) * 8 + place] = std::int8_t(i % 16);
+      --place;
+    }
+  }
+  if (col != colCount) return;
+  for (int i = 0; i < 4; ++i) shape.gather[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(gather[i]));
+  shape.divisor = _mm_load_ps(divisor);
+  shape.sign = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(sign)));
+  shape.empty = _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(empty)));
+  shape.readable = true;
+}
+
+KELVORAS_SSSE3 [[gnu::always_inline]] inline const char* readCommonLine(std::vector<Shape>& table, int colCount,
+                                                 const char* p, const char* end,
+                                                 QByteArrayView& label, float* values) {
+  if (end - p < Window) return nullptr;
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const std::uint32_t lineFeeds = bytesEqual(low, high, '\n');
+  if (lineFeeds == 0) return nullptr;
+  const int lineFeed = std::countr_zero(lineFeeds);
+  const std::uint32_t commas = bytesEqual(low, high, ',') & ((std::uint32_t(1) << lineFeed) - 1);
+  if (commas == 0) return nullptr;
+  const int firstComma = std::countr_zero(commas);
+  // The text: quotes at both ends and none between.
+  const std::uint32_t quotes = bytesEqual(low, high, '"') & ((std::uint32_t(1) << firstComma) - 1);
+  if (firstComma < 2 || quotes != ((std::uint32_t(1) << (firstComma - 1)) | 1u)) return nullptr;
+
+  const char* const fields = p + firstComma;
+  const int length = lineFeed - firstComma;
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i field0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields));
+  const __m128i field1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
+  const __m128i value0 = _mm_sub_epi8(field0, zero);  // a digit's value, junk elsewhere
+  const __m128i value1 = _mm_sub_epi8(field1, zero);
+  const __m128i digit0 = _mm_cmpeq_epi8(_mm_min_epu8(value0, nine), value0);
+  const __m128i digit1 = _mm_cmpeq_epi8(_mm_min_epu8(value1, nine), value1);
+  const __m128i* const first = reinterpret_cast<const __m128i*>(FirstBytes + 32 - length);
+  const __m128i key0 = _mm_and_si128(_mm_sub_epi8(field0, _mm_and_si128(digit0, value0)), _mm_loadu_si128(first));
+  const __m128i key1 = _mm_and_si128(_mm_sub_epi8(field1, _mm_and_si128(digit1, value1)), _mm_loadu_si128(first + 1));
+  const auto word0 = std::uint64_t(_mm_cvtsi128_si64(key0));
+  const auto word1 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key0, key0)));
+  const auto word2 = std::uint64_t(_mm_cvtsi128_si64(key1));
+  const std::uint64_t hash = (word0 * 0x9E3779B97F4A7C15ull) ^ (word1 * 0xC2B2AE3D27D4EB4Full) ^
+                             (word2 * 0x165667B19E3779F9ull) ^ std::uint64_t(length);
+  Shape& shape = table[hash >> (64 - ShapeBits)];
+  const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(key0, shape.key[0]), _mm_cmpeq_epi8(key1, shape.key[1]));
+  if (_mm_movemask_epi8(same) != 0xFFFF || shape.length != length) {
+    describe(shape, key0, key1, length, colCount);
+  }
+  if (!shape.readable) return nullptr;
+
+  // Eight digits per lane become one number: pairs, then fours, then eights.
+  const __m128i fields01 = _mm_or_si128(_mm_shuffle_epi8(value0, shape.gather[0]), _mm_shuffle_epi8(value1, shape.gather[1]));
+  const __m128i fields23 = _mm_or_si128(_mm_shuffle_epi8(value0, shape.gather[2]), _mm_shuffle_epi8(value1, shape.gather[3]));
+  const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
+  const __m128i hundreds = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
+  const __m128i myriads = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
+  const __m128i fours01 = _mm_madd_epi16(_mm_maddubs_epi16(fields01, tens), hundreds);
+  const __m128i fours23 = _mm_madd_epi16(_mm_maddubs_epi16(fields23, tens), hundreds);
+  const __m128i whole = _mm_madd_epi16(_mm_packs_epi32(fours01, fours23), myriads);
+  const __m128 v = _mm_div_ps(_mm_cvtepi32_ps(whole), shape.divisor);
+  const __m128 cells = _mm_or_ps(_mm_xor_ps(v, shape.sign), shape.empty);
+  if (colCount == MostColumns) {
+    _mm_storeu_ps(values, cells);
+  } else {
+    alignas(16) float all[MostColumns];
+    _mm_store_ps(all, cells);
+    std::memcpy(values, all, sizeof(float) * std::size_t(colCount));
+  }
+  label = QByteArrayView(p + 1, firstComma - 2);
+  return p + lineFeed + 1;
+}
+
+KELVORAS_SSSE3 void readLinesFast(std::vector<Shape>& table, int colCount, const char* p,
+                                  const char* end, GrafData& rows, int maxRows, float* values) {
+  QByteArrayView label;
+  while (p < end && rows.rowCount() < maxRows) {
+    if (const char* next = readCommonLine(table, colCount, p, end, label, values)) {
+      rows.appendRow(label, values);
+      p = next;
+    } else {
+      p = readByRules(p, end, colCount, rows, values);
+    }
+  }
+}
+
+// One line on its own, for callers outside the loop.
+KELVORAS_SSSE3 const char* readOneCommonLine(std::vector<Shape>& table, int colCount, const char* p,
+                                             const char* end, QByteArrayView& label, float* values) {
+  return readCommonLine(table, colCount, p, end, label, values);
+}
+
+bool processorHasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+}  // namespace
+
+#else
+
+struct LogLineScanner::Shapes {};
+
+#endif
+
+LogLineScanner::LogLineScanner(int colCount, Reading reading) : m_colCount(colCount) {
+  if (reading == Reading::Fast && fast()) m_shapes = std::make_unique<Shapes>();
+}
+
+LogLineScanner::~LogLineScanner() = default;
+
+bool LogLineScanner::fast() {
+#if defined(KELVORAS_SSSE3)
+  return processorHasSsse3();
+#else
+  return false;
+#endif
+}
+
+void LogLineScanner::readLines(const char* p, const char* end, GrafData& rows, int maxRows) {
+  std::vector<float> values(std::size_t(std::max(m_colCount, MostColumns)));
+#if defined(KELVORAS_SSSE3)
+  if (m_shapes) {
+    readLinesFast(m_shapes->table, m_colCount, p, end, rows, maxRows, values.data());
+    return;
+  }
+#endif
+  while (p < end && rows.rowCount() < maxRows) {
+    p = readByRules(p, end, m_colCount, rows, values.data());
+  }
+}
+
+const char* LogLineScanner::readCommon(const char* p, const char* end, QByteArrayView& label,
+                                       float* values) {
+#if defined(KELVORAS_SSSE3)
+  if (m_shapes) return readOneCommonLine(m_shapes->table, m_colCount, p, end, label, values);
+#endif
+  (void)p, (void)end, (void)label, (void)values;
+  return nullptr;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArrayView>
+
+// Reads one line of a log file by the reading rules, whatever its shape.
+//
+// A record line is a text field and colCount value fields; later fields are
+// ignored. The text field may be in quotes: it then runs to the next quote
+// (or the line end), and characters after the closing quote are passed
+// over. A value field is empty (an empty cell) or one decimal number with a
+// point as separator, blanks around it and quotes allowed. Lines end with
+// CR LF or a bare LF; a CR alone inside a line is a character.
+class LogRowReader {
+public:
+  // Powers of ten that a float holds exactly: a mantissa below 2^24 times or
+  // divided by one of them is rounded once, so the result is the nearest float.
+  static constexpr float ExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  static constexpr int MaxExactPower = 10;
+
+  // Reads the line at p into its text and colCount values (NaN for an empty
+  // cell). False when it is not a record line: fewer fields, or a value field
+  // that is neither empty nor a number. Leaves p within the line.
+  static bool read(const char*& p, const char* end, int colCount, QByteArrayView& label,
+                   float* values);
+
+  // The start of the line after the one that p stands in (end when none).
+  static const char* nextLine(const char* p, const char* end);
+
+  // The number of fields of the line [p, lineEnd), at least 1.
+  static qint64 fieldCount(const char* p, const char* lineEnd);
+};
