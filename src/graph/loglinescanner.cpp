@@ -34,7 +34,7 @@ const char* readByRules(const char* p, const char* end, int colCount, GrafData& 
 
 namespace {
 
-constexpr int ShapeBits = 10;  // a table of 1024 shapes; a day file has some dozens
+constexpr int ShapeBits = 8;  // a table of 256 shapes; a day file has some dozens
 
 // How to read the lines of one shape. The key is the value fields from the
 // first comma to the line feed, each digit replaced by '0' and the bytes
@@ -131,7 +131,7 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   shape.readable = true;
 }
 
-KELVORAS_SSSE3 [[gnu::always_inline]] inline const char* readCommonLine(std::vector<Shape>& table, int colCount,
+[[gnu::always_inline]] KELVORAS_SSSE3 inline const char* readCommonLine(std::vector<Shape>& table, int colCount,
                                                  const char* p, const char* end,
                                                  QByteArrayView& label, float* values) {
   if (end - p < Window) return nullptr;
@@ -226,9 +226,8 @@ struct LogLineScanner::Shapes {};
 
 #endif
 
-LogLineScanner::LogLineScanner(int colCount, Reading reading) : m_colCount(colCount) {
-  if (reading == Reading::Fast && fast()) m_shapes = std::make_unique<Shapes>();
-}
+LogLineScanner::LogLineScanner(int colCount, Reading reading)
+    : m_colCount(colCount), m_fast(reading == Reading::Fast && fast()) {}
 
 LogLineScanner::~LogLineScanner() = default;
 
@@ -243,7 +242,7 @@ bool LogLineScanner::fast() {
 void LogLineScanner::readLines(const char* p, const char* end, GrafData& rows, int maxRows) {
   std::vector<float> values(std::size_t(std::max(m_colCount, MostColumns)));
 #if defined(KELVORAS_SSSE3)
-  if (m_shapes) {
+  if (shapes(end - p)) {
     readLinesFast(m_shapes->table, m_colCount, p, end, rows, maxRows, values.data());
     return;
   }
@@ -253,10 +252,17 @@ void LogLineScanner::readLines(const char* p, const char* end, GrafData& rows, i
   }
 }
 
+bool LogLineScanner::shapes(qsizetype bytes) {
+  // Made on the first run of bytes long enough for a line to be read whole:
+  // short files never pay for the table.
+  if (!m_shapes && m_fast && bytes >= Window) m_shapes = std::make_unique<Shapes>();
+  return m_shapes != nullptr;
+}
+
 const char* LogLineScanner::readCommon(const char* p, const char* end, QByteArrayView& label,
                                        float* values) {
 #if defined(KELVORAS_SSSE3)
-  if (m_shapes) return readOneCommonLine(m_shapes->table, m_colCount, p, end, label, values);
+  if (shapes(end - p)) return readOneCommonLine(m_shapes->table, m_colCount, p, end, label, values);
 #endif
   (void)p, (void)end, (void)label, (void)values;
   return nullptr;

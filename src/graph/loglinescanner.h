@@ -45,6 +45,11 @@ public:
 
 private:
   struct Shapes;
+  // The table of shapes, made when bytes are enough for a line read whole;
+  // whether there is one.
+  bool shapes(qsizetype bytes);
+
   int m_colCount;
+  bool m_fast;
   std::unique_ptr<Shapes> m_shapes;
 };
