@@ -191,13 +191,17 @@ void BM_ScanLines(benchmark::State& state) {
 BENCHMARK(BM_ScanLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(7)
     ->ReportAggregatesOnly(true)->UseRealTime();
 
-// The same file's bytes read and nothing else.
+// The same file's bytes read and nothing else, in chunks through one buffer
+// as the log reader reads them (a fresh buffer of the whole file each time
+// would time the allocator's page faults too, which vary with what ran
+// before).
 void BM_ReadBytes(benchmark::State& state) {
   const QString& path = logFile(int(state.range(0)));
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
   for (auto _ : state) {
     QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    benchmark::DoNotOptimize(file.readAll());
+    file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    while (file.read(buffer.data(), buffer.size()) > 0) benchmark::DoNotOptimize(buffer.data());
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
 }
