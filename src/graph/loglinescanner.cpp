@@ -83,7 +83,6 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   alignas(16) float divisor[4] = {1, 1, 1, 1};
   alignas(16) std::uint32_t sign[4] = {};
   alignas(16) std::uint32_t empty[4] = {};
-  if (colCount < 1 || colCount > MostColumns) return;
   int fieldsEnd = length;
   if (fieldsEnd > 0 && bytes[fieldsEnd - 1] == '\r') --fieldsEnd;  // the CR of CR LF
   int col = 0;
@@ -227,7 +226,9 @@ struct LogLineScanner::Shapes {};
 #endif
 
 LogLineScanner::LogLineScanner(int colCount, Reading reading)
-    : m_colCount(colCount), m_fast(reading == Reading::Fast && fast()) {}
+    : m_colCount(colCount),
+      // Four lanes hold the values of one line: more columns are read by the rules.
+      m_fast(reading == Reading::Fast && fast() && colCount >= 1 && colCount <= MostColumns) {}
 
 LogLineScanner::~LogLineScanner() = default;
 
