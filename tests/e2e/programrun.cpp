@@ -43,7 +43,10 @@ bool ProgramRun::startPanel(const QStringList& arguments) {
   m_panel.setArguments(QStringList{"--folder", m_dir.path(), "--port", "1"} + arguments);
   m_panel.start();
   if (!m_panel.waitForStarted(5000)) return false;
-  return waitUntil([this] { return QFileInfo(path("COM1")).isSymLink(); }, 5000);
+  // The panel makes the link before it reports the device behind it; a test
+  // that stops the panel right after this must still find the device.
+  return waitUntil([this] { return QFileInfo(path("COM1")).isSymLink() && !panelDevice().isEmpty(); },
+                   5000);
 }
 
 void ProgramRun::signalPanel(int signal) {
