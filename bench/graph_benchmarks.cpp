@@ -26,7 +26,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <ctime>
 #include <sys/resource.h>
@@ -181,8 +180,7 @@ void BM_ScanLines(benchmark::State& state) {
   for (auto _ : state) {
     GrafData matrix(0, 4);
     matrix.reserve(1000000, 0);
-    LogLineScanner(4, reading).readLines(bytes.constData(), bytes.constData() + bytes.size(), matrix,
-                                         std::numeric_limits<int>::max() - 1);
+    LogLineScanner(4, reading).readLines(bytes.constData(), bytes.constData() + bytes.size(), matrix);
     rows = matrix.rowCount();
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -9,13 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
 GrafData scan(const char* p, const char* end, LogLineScanner::Reading reading) {
   GrafData rows(0, 4);
-  LogLineScanner(4, reading).readLines(p, end, rows, std::numeric_limits<int>::max() - 1);
+  LogLineScanner(4, reading).readLines(p, end, rows);
   return rows;
 }
 

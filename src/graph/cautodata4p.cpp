@@ -69,7 +69,7 @@ public:
 
   // Whole lines: [p, end) ends at a line start or at the end of the file.
   void readLines(const char* p, const char* end) {
-    m_scanner.readLines(p, end, m_rows, std::numeric_limits<int>::max() - 1);
+    m_scanner.readLines(p, end, m_rows);
   }
 
   GrafData finish() {

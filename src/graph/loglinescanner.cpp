@@ -194,9 +194,9 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
 }
 
 KELVORAS_SSSE3 void readLinesFast(std::vector<Shape>& table, int colCount, const char* p,
-                                  const char* end, GrafData& rows, int maxRows, float* values) {
+                                  const char* end, GrafData& rows, float* values) {
   QByteArrayView label;
-  while (p < end && rows.rowCount() < maxRows) {
+  while (p < end && rows.rowCount() < LogLineScanner::MostRows) {
     if (const char* next = readCommonLine(table, colCount, p, end, label, values)) {
       rows.appendRow(label, values);
       p = next;
@@ -240,15 +240,15 @@ bool LogLineScanner::fast() {
 #endif
 }
 
-void LogLineScanner::readLines(const char* p, const char* end, GrafData& rows, int maxRows) {
+void LogLineScanner::readLines(const char* p, const char* end, GrafData& rows) {
   std::vector<float> values(std::size_t(std::max(m_colCount, MostColumns)));
 #if defined(KELVORAS_SSSE3)
   if (shapes(end - p)) {
-    readLinesFast(m_shapes->table, m_colCount, p, end, rows, maxRows, values.data());
+    readLinesFast(m_shapes->table, m_colCount, p, end, rows, values.data());
     return;
   }
 #endif
-  while (p < end && rows.rowCount() < maxRows) {
+  while (p < end && rows.rowCount() < MostRows) {
     p = readByRules(p, end, m_colCount, rows, values.data());
   }
 }

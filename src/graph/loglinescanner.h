@@ -3,6 +3,7 @@
 #include "core/grafdata.h"
 
 #include <QByteArrayView>
+#include <limits>
 #include <memory>
 
 // Reads the lines of a log into rows, the shape nearly every line has about
@@ -32,10 +33,14 @@ public:
   // Whether this processor reads the common shape quickly.
   static bool fast();
 
+  // The most rows a read appends to: a matrix counts its rows in an int, and
+  // a whole read ends with one empty row after them.
+  static constexpr int MostRows = std::numeric_limits<int>::max() - 1;
+
   // Appends the record lines of [p, end) to rows, in order, and passes over
   // the others; [p, end) starts at a line start. Stops when rows holds
-  // maxRows rows.
-  void readLines(const char* p, const char* end, GrafData& rows, int maxRows);
+  // MostRows rows.
+  void readLines(const char* p, const char* end, GrafData& rows);
 
   // Reads the one line at p if it is of the common shape. Returns the start
   // of the next line, or nullptr when it is not, when the 64 bytes from p

@@ -8,13 +8,12 @@
 
 namespace {
 
-constexpr int MostRows = std::numeric_limits<int>::max() - 1;
 const float Gap = std::numeric_limits<float>::quiet_NaN();
 
 GrafData readRows(const QByteArray& bytes, int colCount, LogLineScanner::Reading reading) {
   GrafData rows(0, colCount);
   LogLineScanner scanner(colCount, reading);
-  scanner.readLines(bytes.constData(), bytes.constData() + bytes.size(), rows, MostRows);
+  scanner.readLines(bytes.constData(), bytes.constData() + bytes.size(), rows);
   return rows;
 }
 
