@@ -1,11 +1,10 @@
 #include "platform/qtpageprinter.h"
 
-#include "core/clock.h"
 #include "platform/pagesource.h"
+#include "platform/printeroutput.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -16,50 +15,47 @@ namespace {
 constexpr int PageDpi = 96;
 }  // namespace
 
-QtPagePrinter::QtPagePrinter(ProgramLocation location, const Clock& clock)
-    : m_location(std::move(location)), m_clock(clock), m_printer(QPrinter::ScreenResolution) {
+QtPagePrinter::QtPagePrinter(QString printFolder, QObject* parent)
+    : QObject(parent),
+      m_printFolder(std::move(printFolder)),
+      m_printer(QPrinter::ScreenResolution) {
   m_printer.setPageSize(QPageSize(QPageSize::A4));
   m_printer.setPageOrientation(QPageLayout::Landscape);
   m_printer.setDocName(QStringLiteral("KelvoraS"));
 }
 
-bool QtPagePrinter::printsToFolder() const {
-  if (!m_printer.outputFileName().isEmpty()) return false;
-  return m_printer.outputFormat() == QPrinter::PdfFormat || m_printer.printerName().isEmpty();
-}
-
-bool QtPagePrinter::printPage() {
+bool QtPagePrinter::printPage(const QDateTime& printed) {
   if (!m_source) return false;
-  if (printsToFolder()) return printToFolder();
-  m_printer.setResolution(PageDpi);
-  if (!m_source->paintPage(m_printer)) return false;
-  return m_printer.printerState() != QPrinter::Error;
-}
-
-QString QtPagePrinter::freeFolderPagePath() const {
-  const QDir folder(m_location.printFolder());
-  const QString stem = m_clock.now().toString(u"yyMMdd-HHmm");
-  // A second page in the same minute gets a suffix rather than replacing
-  // the first.
-  QString path = folder.filePath(stem + QStringLiteral(".pdf"));
-  for (int n = 2; QFileInfo::exists(path); ++n)
-    path = folder.filePath(stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf"));
-  return path;
-}
-
-bool QtPagePrinter::printToFolder() {
-  if (!QDir().mkpath(m_location.printFolder())) return false;
-  const QString path = freeFolderPagePath();
-  QPdfWriter writer(path);
-  writer.setResolution(PageDpi);
-  writer.setPageLayout(m_printer.pageLayout());
-  writer.setTitle(m_printer.docName());
-  writer.setCreator(QStringLiteral("KelvoraS"));
-  if (!m_source->paintPage(writer)) {
-    // A file that was started but not finished is no page.
-    QFile::remove(path);
-    return false;
+  const PrinterOutput output = PrinterOutput::of(m_printer);
+  if (output.writesFile()) {
+    const QString chosen = output.chosenFolder();
+    if (!chosen.isEmpty()) return printToFile(chosen, printed);
+    // The print folder is the program's own and made when missing; a
+    // chosen folder that has gone is not made again somewhere it may not
+    // belong (a mount point whose disk was taken away).
+    return QDir().mkpath(m_printFolder) && printToFile(m_printFolder, printed);
   }
-  m_lastFolderPage = path;
+  m_printer.setResolution(PageDpi);
+  if (!m_source->paintPage(m_printer) || m_printer.printerState() == QPrinter::Error) return false;
+  emit pageDelivered(m_printer.printerName());
+  return true;
+}
+
+bool QtPagePrinter::printToFile(const QString& folder, const QDateTime& printed) {
+  // The page is made in memory first, so that it reaches the folder whole.
+  QByteArray page;
+  QBuffer buffer(&page);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(PageDpi);
+    writer.setPageLayout(m_printer.pageLayout());
+    writer.setTitle(m_printer.docName());
+    writer.setCreator(QStringLiteral("KelvoraS"));
+    if (!m_source->paintPage(writer)) return false;
+  }
+  const QString path = m_keeper.keep(folder, printed, page);
+  if (path.isEmpty()) return false;
+  emit pageDelivered(path);
   return true;
 }

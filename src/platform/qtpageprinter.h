@@ -1,43 +1,48 @@
 #pragma once
 
-#include "core/programlocation.h"
+#include "platform/qtpagefolder.h"
+#include "print/pagekeeper.h"
 #include "print/pageprinter.h"
 
+#include <QObject>
 #include <QPrinter>
 #include <QString>
 
-class Clock;
 class PageSource;
 
 // Prints the page on the current printer: the one the operator chose and
 // set up in the printer dialog (which works on printer()), kept for the run,
-// and until then the system's default printer, A4 landscape. Where no
-// printer is installed the page is kept as a PDF file instead, in the print
-// folder beside the program, named by the time of printing "yymmdd-hhmm.pdf",
-// so a machine without a printer still keeps its daily pages.
-class QtPagePrinter : public PagePrinter {
-public:
-  QtPagePrinter(ProgramLocation location, const Clock& clock);
+// and until then the system's default printer, A4 landscape.
+//
+// A printer that writes a file (see PrinterOutput) gets every page as a PDF
+// file of its own, named by the time of printing "yymmdd-hhmm.pdf", in the
+// folder of the file named in the printer dialog, or else in the print
+// folder beside the program. So no page replaces an earlier one, a machine
+// without a printer still keeps its daily pages, and no driver asks for a
+// file name while sampling waits.
+class QtPagePrinter : public QObject, public PagePrinter {
+  Q_OBJECT
+ public:
+  // printFolder: made when a page first needs it.
+  explicit QtPagePrinter(QString printFolder, QObject* parent = nullptr);
 
   // The print view, made after the printer at start-up.
   void setPageSource(PageSource* source) { m_source = source; }
   QPrinter& printer() { return m_printer; }
 
-  bool printPage() override;
+  bool printPage(const QDateTime& printed) override;
 
-  // True when the printer has nowhere to print to: no printer installed (or
-  // none named) and no output file chosen in the printer dialog.
-  bool printsToFolder() const;
-  // Path of the last page kept in the print folder; empty before the first.
-  const QString& lastFolderPage() const { return m_lastFolderPage; }
+ signals:
+  // A page went out: `where` is the printer's name, or the full path of the
+  // PDF file.
+  void pageDelivered(const QString& where);
 
-private:
-  bool printToFolder();
-  QString freeFolderPagePath() const;
+ private:
+  bool printToFile(const QString& folder, const QDateTime& printed);
 
-  ProgramLocation m_location;
-  const Clock& m_clock;
+  QString m_printFolder;
   QPrinter m_printer;
   PageSource* m_source = nullptr;
-  QString m_lastFolderPage;
+  QtPageFolder m_folder;
+  PageKeeper m_keeper{m_folder};
 };

@@ -1,11 +1,15 @@
 #pragma once
 
+class QDateTime;
+
 // Prints the print view as it stands, as one page that is a complete print
 // document, on the current printer.
 class PagePrinter {
 public:
   virtual ~PagePrinter() = default;
-  // False when the page could not be printed (no printer, printer error, a
-  // file that could not be written).
-  virtual bool printPage() = 0;
+  // printed: the time of printing that the page's header shows; a page kept
+  // as a file is named by it, so name and header always agree. False when
+  // the page could not be printed (no printer, printer error, a file that
+  // could not be written whole).
+  virtual bool printPage(const QDateTime& printed) = 0;
 };

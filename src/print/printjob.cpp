@@ -23,14 +23,17 @@ PrintJob::Outcome PrintJob::C_PrintGraf() {
 PrintJob::Outcome PrintJob::C_Print() {
   if (m_running) return Outcome::Busy;
   m_running = true;
-  // One reading for both: read apart, a midnight between them would stamp
-  // the page with the old date and the new day's time.
-  m_view.setHeaderText(headerText(m_clock.now()));
+  // One reading for the header's date, its time and the name of a page
+  // kept as a file: read apart, a midnight between them would stamp the
+  // page with the old date and the new day's time, or name it by another
+  // day than its header.
+  const QDateTime printed = m_clock.now();
+  m_view.setHeaderText(headerText(printed));
   m_view.setViewEnabled(false);
   m_view.showView();
   m_pause.pause(PauseMilliseconds);
-  const bool printed = m_printer.printPage();
+  const bool delivered = m_printer.printPage(printed);
   m_view.hideView();
   m_running = false;
-  return printed ? Outcome::Printed : Outcome::Failed;
+  return delivered ? Outcome::Printed : Outcome::Failed;
 }

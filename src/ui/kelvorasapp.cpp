@@ -74,7 +74,7 @@ KelvorasApp::KelvorasApp(ProgramLocation location, Dialogs* dialogs, QObject* pa
       m_mainTimer(MainTimerMs, false),
       m_cycle(m_state, m_mainTimer, m_clock),
       m_basicSettings(m_state, m_location, m_cycle, *this),
-      m_pagePrinter(m_location, m_clock),
+      m_pagePrinter(m_location.printFolder()),
       m_qtDialogs(m_pagePrinter.printer()),
       m_dialogs(dialogs ? *dialogs : m_qtDialogs),
       m_settingsEditor(m_state, m_basicSettings, m_mainTimer,

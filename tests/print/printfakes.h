@@ -4,6 +4,8 @@
 #include "print/pageprinter.h"
 #include "print/printviewcontrol.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -45,9 +47,10 @@ class FakePagePrinter : public PagePrinter {
 public:
   FakePagePrinter(QStringList& events, const FakePrintView& view)
       : m_events(events), m_view(view) {}
-  bool printPage() override {
+  bool printPage(const QDateTime& printed) override {
     m_events.append(QStringLiteral("print"));
     printedHeaders.append(m_view.header);
+    printedTimes.append(printed);
     visibleWhenPrinted = m_view.visible;
     enabledWhenPrinted = m_view.enabled;
     return succeed;
@@ -55,6 +58,7 @@ public:
 
   bool succeed = true;
   QStringList printedHeaders;
+  QList<QDateTime> printedTimes;  // the time of printing each page was given
   bool visibleWhenPrinted = false;
   bool enabledWhenPrinted = true;
 

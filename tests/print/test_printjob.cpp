@@ -41,6 +41,7 @@ TEST_F(PrintJobTest, HeaderHasDateThenTimeWithOneBlank) {
     EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
     ASSERT_EQ(printer.printedHeaders.size(), 1);
     EXPECT_EQ(printer.printedHeaders.front().toLatin1(), QByteArray(c.header));
+    EXPECT_EQ(printer.printedTimes.last(), c.printed) << "the page is given its header's time";
   }
 }
 
@@ -50,6 +51,9 @@ TEST_F(PrintJobTest, MidnightWhileReadingTheClockGivesOneConsistentStamp) {
   job.C_PrintGraf();
   // Two readings would give "05.03.2024 00:00", a stamp a day off.
   EXPECT_EQ(view.header, QStringLiteral(" Kelvora-Printing date/time: 05.03.2024 23:59"));
+  // A third would name the page file by the next day.
+  EXPECT_EQ(printer.printedTimes,
+            QList<QDateTime>({QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 900))}));
 }
 
 TEST_F(PrintJobTest, StepsRunInOrderAndThePageIsTakenFromTheShownDisabledView) {

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -185,14 +184,15 @@ protected:
   FakeClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 7, 12))};
   FakePause pause;
   PrintView view;
-  QtPagePrinter pagePrinter{ProgramLocation(dir.path(), QStringLiteral("KelvoraS")), clock};
+  QtPagePrinter pagePrinter{dir.filePath(QStringLiteral("KelvoraSPrint"))};
   PrintJob job{view, pagePrinter, clock, pause};
 };
 
 TEST_F(PrintViewPdf, PageCarriesHeaderFileChartAndLegendAsText) {
-  const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
-  pagePrinter.printer().setOutputFormat(QPrinter::PdfFormat);
-  pagePrinter.printer().setOutputFileName(pdf);
+  // A file named in the printer dialog: the page goes beside it, under
+  // its time of printing.
+  pagePrinter.printer().setOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+  const QString pdf = dir.filePath(QStringLiteral("240305-0907.pdf"));
 
   bool shownDuringPause = false;
   pause.setDuring([&] { shownDuringPause = view.isVisible() && !view.isEnabled(); });
@@ -218,8 +218,7 @@ TEST_F(PrintViewPdf, PageCarriesHeaderFileChartAndLegendAsText) {
 }
 
 TEST_F(PrintViewPdf, WithoutAPrinterThePageGoesToThePrintFolder) {
-  if (!QPrinterInfo::availablePrinterNames().isEmpty())
-    GTEST_SKIP() << "a printer is installed on this machine, so pages go to it";
+  pagePrinter.printer().setOutputFormat(QPrinter::PdfFormat);  // as Qt has it without one
   ASSERT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
   const QString pdf = dir.filePath(QStringLiteral("KelvoraSPrint/240305-0907.pdf"));
   EXPECT_EQ(pdfPageCount(pdf), 1);
@@ -236,7 +235,7 @@ TEST_F(PrintViewPdf, FailedPrintEndsTheJobWithTheViewHidden) {
   // The next job runs as the first did.
   pagePrinter.printer().setOutputFileName(dir.filePath(QStringLiteral("again.pdf")));
   EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
-  EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("again.pdf"))), 1);
+  EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("240305-0907.pdf"))), 1);
 }
 
 }  // namespace
