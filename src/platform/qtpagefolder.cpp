@@ -33,7 +33,13 @@ bool isTaken(const QString& path) {
 PageFolder::Outcome QtPageFolder::keep(const QString& path, const QByteArray& page) {
   QTemporaryFile file(QFileInfo(path).absolutePath() + QStringLiteral("/.page-XXXXXX.part"));
   if (!file.open()) return Outcome::Failed;
-  if (file.write(page) != page.size() || !file.flush() || !syncToDisk(file)) return Outcome::Failed;
+  // A temporary file is its owner's alone; a page is for anyone at the
+  // machine to read, as any document there.
+  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                           QFileDevice::ReadGroup | QFileDevice::ReadOther))
+    return Outcome::Failed;
+  if (file.write(page) != page.size() || !file.flush() || !syncToDisk(file))
+    return Outcome::Failed;
   // QTemporaryFile renames the file it holds open by a rename that never
   // replaces anything; QFile::rename would fall back to copying onto the
   // name, through a link if one stands there.

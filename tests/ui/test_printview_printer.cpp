@@ -113,6 +113,9 @@ TEST_F(PagePrinterTest, PrinterThatWritesAFileGetsANewFilePerPage) {
     for (int k = 0; k < paths.size(); ++k) {
       SCOPED_TRACE(files[k].toStdString());
       EXPECT_EQ(pdfPageCount(paths[k]), 1);
+      EXPECT_TRUE(QFileInfo(paths[k]).permissions().testFlags(
+          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther))
+          << "readable by anyone at the machine";
       EXPECT_TRUE(pdfText(paths[k]).contains(QStringLiteral("Kelvora test page %1").arg(k + 1)));
     }
     QStringList sorted = files;
