@@ -1,10 +1,19 @@
 #include "platform/qtdialogs.h"
 
+#include "platform/pagesource.h"
+#include "platform/qtpageprinter.h"
+#include "ui/test_printview_pdftools.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -93,6 +102,51 @@ TEST(QtDialogsPrinter, CancelledDialogLeavesThePrinterAsItWas) {
   EXPECT_EQ(printer.printerName(), name);
   EXPECT_EQ(printer.outputFileName(), file);
   EXPECT_EQ(printer.outputFormat(), format);
+}
+
+// The printer dialog where Qt's "Print to File (PDF)" is chosen, with a
+// file name, as on a machine without a printer: every later page is a file
+// of its own beside the named one, none replaces another.
+TEST(QtDialogsPrinter, PrintToFileChosenInTheDialogKeepsEveryPage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString chosen = dir.filePath(QStringLiteral("report.pdf"));
+  QtPagePrinter pagePrinter(dir.filePath(QStringLiteral("KelvoraSPrint")));
+  struct OnePage : PageSource {
+    bool paintPage(QPaintDevice& device) override {
+      QPainter painter;
+      if (!painter.begin(&device)) return false;
+      painter.drawText(QPointF(40, 40), QStringLiteral("page"));
+      return painter.end();
+    }
+  } page;
+  pagePrinter.setPageSource(&page);
+  QtDialogs dialogs(pagePrinter.printer());
+
+  QString printerChoice;
+  onModal([&](QWidget* modal) {
+    auto* printers = modal->findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* fileName = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+    ASSERT_NE(printers, nullptr);
+    ASSERT_NE(fileName, nullptr);
+    const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
+    ASSERT_GE(toFile, 0);
+    printers->setCurrentIndex(toFile);
+    printerChoice = printers->currentText();
+    fileName->setText(chosen);
+    static_cast<QDialog*>(modal)->accept();
+  });
+  ASSERT_TRUE(dialogs.choosePrinter());
+  ASSERT_EQ(printerChoice, QStringLiteral("Print to File (PDF)"));
+  ASSERT_EQ(pagePrinter.printer().outputFileName(), chosen);
+
+  const QDateTime printed(QDate(2024, 3, 5), QTime(9, 7, 30));
+  ASSERT_TRUE(pagePrinter.printPage(printed));
+  ASSERT_TRUE(pagePrinter.printPage(printed.addSecs(60)));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+            QStringList({"240305-0907.pdf", "240305-0908.pdf"}));
+  EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("240305-0907.pdf"))), 1);
+  EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("240305-0908.pdf"))), 1);
 }
 
 }  // namespace
