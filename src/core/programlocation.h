@@ -15,7 +15,7 @@ public:
   QString iniPath() const;        // <folder>/<name>.ini
   QString panelIniPath() const;   // <folder>/<name>Panel1.ini
   QString logFolder() const;      // <folder>/<name>Log
-  QString printFolder() const;    // <folder>/<name>Print, PDF pages when no printer exists
+  QString printFolder() const;    // <folder>/<name>Print, PDF pages when no file was named
 
 private:
   QString m_folder;

@@ -8,6 +8,6 @@
 // rename that replaces nothing; a failure anywhere removes the temporary
 // file, so a page file is either whole or not there.
 class QtPageFolder : public PageFolder {
- public:
+public:
   Outcome keep(const QString& path, const QByteArray& page) override;
 };

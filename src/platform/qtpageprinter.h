@@ -22,7 +22,7 @@ class PageSource;
 // file name while sampling waits.
 class QtPagePrinter : public QObject, public PagePrinter {
   Q_OBJECT
- public:
+public:
   // printFolder: made when a page first needs it.
   explicit QtPagePrinter(QString printFolder, QObject* parent = nullptr);
 
@@ -32,12 +32,12 @@ class QtPagePrinter : public QObject, public PagePrinter {
 
   bool printPage(const QDateTime& printed) override;
 
- signals:
+signals:
   // A page went out: `where` is the printer's name, or the full path of the
   // PDF file.
   void pageDelivered(const QString& where);
 
- private:
+private:
   bool printToFile(const QString& folder, const QDateTime& printed);
 
   QString m_printFolder;

@@ -6,7 +6,7 @@ class QString;
 // A folder that printed pages are kept in as files. Everything that touches
 // the file system is the platform's.
 class PageFolder {
- public:
+public:
   enum class Outcome {
     Kept,       // the page stands under its name, complete
     NameTaken,  // something stands under that name: nothing was written there

@@ -11,7 +11,7 @@ class QDateTime;
 // the same minute, or a name already taken in the folder by anything at
 // all, moves on to "yymmdd-hhmm-2.pdf", "-3" and so on.
 class PageKeeper {
- public:
+public:
   // Names tried for one page. Every print of this program takes over a
   // second, so more names than this in one minute are not its pages.
   static constexpr int NamesPerMinute = 999;
@@ -24,6 +24,6 @@ class PageKeeper {
   // The n-th name of the minute of printing, n from 1.
   static QString pageName(const QDateTime& printed, int n);
 
- private:
+private:
   PageFolder& m_folder;
 };

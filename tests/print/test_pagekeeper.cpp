@@ -14,7 +14,7 @@ namespace {
 // A folder whose names answer as scripted: every name not in the script
 // keeps the page.
 class FakePageFolder : public PageFolder {
- public:
+public:
   Outcome keep(const QString& path, const QByteArray& page) override {
     tried.append(path);
     const Outcome outcome = script.value(path, Outcome::Kept);

@@ -24,7 +24,7 @@ namespace {
 // A page with one line of text, so the file can be read back. Each page
 // says its number, so a page replaced by a later one shows.
 class TextPage : public PageSource {
- public:
+public:
   bool paintPage(QPaintDevice& device) override {
     QPainter painter;
     if (!painter.begin(&device)) return false;
@@ -46,7 +46,7 @@ QStringList entries(const QString& folder) {
 }
 
 class PagePrinterTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     printer.setPageSource(&page);
@@ -287,7 +287,7 @@ TEST_F(PagePrinterTest, NothingToPrintBeforeThePageSourceIsSet) {
 
 // The print job and the page printer together, as the program has them.
 class PrintJobToFile : public PagePrinterTest {
- protected:
+protected:
   void SetUp() override {
     PagePrinterTest::SetUp();
     page.header = &view.header;  // the page shows the header the job set
