@@ -32,7 +32,7 @@ void OutputButton::paintEvent(QPaintEvent*) {
   QColor bottomRightInner = down ? palette().color(QPalette::Active, QPalette::Button) : Shadow;
   if (!isEnabled()) topLeftOuter = bottomRightOuter = topLeftInner = bottomRightInner = Shadow;
   for (int i = 0; i < EdgeWidth; ++i) {
-    const QRect e = r.adjusted(i, i, -i - 1, -i - 1);
+    const QRect e = r.adjusted(i, i, -i, -i);
     p.setPen(i == 0 ? topLeftOuter : topLeftInner);
     p.drawLine(e.topLeft(), e.topRight());
     p.drawLine(e.topLeft(), e.bottomLeft());

@@ -10,6 +10,7 @@
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
 #include "ui/kelvorasapp.h"
+#include "ui/runningapp.h"
 #include "ui/test_printview_pdftools.h"
 #include "ui/twips.h"
 
@@ -61,12 +62,6 @@ QByteArray logLines(int n) {
   return bytes;
 }
 
-QWidget* topLevel(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name) return w;
-  return nullptr;
-}
-
 int topLevelCount(const QString& name) {
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -75,17 +70,6 @@ int topLevelCount(const QString& name) {
 }
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-  return true;
-}
 
 BgrColour background(const QWidget* w, QPalette::ColorRole role = QPalette::Window) {
   return toBgr(w->palette().color(role));
