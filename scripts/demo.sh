@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 scripts/install-deps.sh
-scripts/build.sh
+# Only what the demo runs: the program and the simulator.
+scripts/build.sh kelvoras panelsim
 
 demo="$root/demo"
 mkdir -p "$demo"

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libqcustomplot-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
+  fonts-liberation  # Liberation Sans Narrow, the stand-in for "MS Sans Serif"
   poppler-utils
   clang libclang-rt-14-dev
   xvfb xauth imagemagick

@@ -144,10 +144,6 @@ void PanelLink::showSettingsNotSaved() {
   setStatus(QStringLiteral("Settings not saved!"), Colours::LightRed);
 }
 
-void PanelLink::showFileUnreadable() {
-  setStatus(QStringLiteral("File could not be read!"), Colours::LightRed);
-}
-
 void PanelLink::setStatus(const QString& caption, BgrColour colour) {
   m_statusCaption = caption;
   m_statusColour = colour;

@@ -49,7 +49,6 @@ public:
   void showLoaded();     // the panel settings were (re)loaded
   void showPortError();  // the port could not be opened
   void showSettingsNotSaved();  // the panel settings file could not be written
-  void showFileUnreadable();    // a saved log file chosen to be shown could not be read
 
 signals:
   void statusChanged(const QString& caption, BgrColour colour);

@@ -1,34 +1,71 @@
 #include "platform/qtdialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QStringList>
+
+namespace {
+// Wide enough for the name, size, type and date columns of the file list.
+constexpr int OpenDialogWidth = 860;
+constexpr int OpenDialogHeight = 480;
+}  // namespace
 
 QtDialogs::QtDialogs(QPrinter& printer, QWidget* parent) : m_printer(printer), m_parent(parent) {}
 
+QWidget* QtDialogs::owner() const {
+  // A box stands over the window the operator is working in (the settings
+  // window, while it holds the main window disabled), not behind it. A box
+  // over a disabled window would be disabled with it.
+  QWidget* active = QApplication::activeWindow();
+  if (active && active->isEnabled()) return active;
+  if (m_parent && m_parent->isEnabled()) return m_parent;
+  return nullptr;
+}
+
+int QtDialogs::runModal(QDialog& dialog) {
+  const QPointer<QWidget> returnTo = dialog.parentWidget();
+  const int result = dialog.exec();
+  // The window the box stood over is the one that takes input again.
+  if (returnTo && returnTo->isVisible()) {
+    returnTo->raise();
+    returnTo->activateWindow();
+  }
+  return result;
+}
+
 bool QtDialogs::askYesNo(const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                  m_parent);
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, owner());
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  return runModal(box) == QMessageBox::Yes;
 }
 
 void QtDialogs::warn(const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, m_parent);
-  box.exec();
+  QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner());
+  runModal(box);
 }
 
 QString QtDialogs::openFile(const QString& title, const QString& startFolder,
                             const QString& filter) {
-  return QFileDialog::getOpenFileName(m_parent, title, startFolder, fileDialogFilter(filter));
+  QFileDialog dialog(owner(), title, startFolder, fileDialogFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setViewMode(QFileDialog::Detail);
+  QSize size(OpenDialogWidth, OpenDialogHeight);
+  if (const QScreen* screen = dialog.screen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  dialog.resize(size);
+  if (runModal(dialog) != QDialog::Accepted) return QString();
+  return dialog.selectedFiles().value(0);
 }
 
 bool QtDialogs::choosePrinter() {
-  QPrintDialog dialog(&m_printer, m_parent);
-  return dialog.exec() == QDialog::Accepted;
+  QPrintDialog dialog(&m_printer, owner());
+  return runModal(dialog) == QDialog::Accepted;
 }
 
 QString QtDialogs::fileDialogFilter(const QString& filter) {

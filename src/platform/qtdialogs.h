@@ -4,10 +4,13 @@
 
 #include <QPointer>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
-// The operator's dialogs as Qt boxes, over the main window once it is set.
+// The operator's dialogs as Qt boxes, over the window that is active when
+// they are asked for (the main window when none is), which is active again
+// when they close.
 class QtDialogs : public Dialogs {
 public:
   // printer: the printer that the page printer prints on; the printer
@@ -27,6 +30,9 @@ public:
   static QString fileDialogFilter(const QString& filter);
 
 private:
+  QWidget* owner() const;
+  static int runModal(QDialog& dialog);
+
   QPrinter& m_printer;
   QPointer<QWidget> m_parent;
 };

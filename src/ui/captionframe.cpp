@@ -22,6 +22,12 @@ void CaptionFrame::setColours(BgrColour text, BgrColour background) {
   setPalette(p);
 }
 
+QRect CaptionFrame::titleRect() const {
+  constexpr int TextLeft = 7;
+  const QFontMetrics fm(font());
+  return QRect(TextLeft, 0, fm.horizontalAdvance(m_title) + 2, fm.height());
+}
+
 void CaptionFrame::changeEvent(QEvent* event) {
   // A disabled frame shows its caption greyed, as its controls are.
   if (event->type() == QEvent::EnabledChange) update();
@@ -41,8 +47,7 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
   painter.drawRect(box.adjusted(1, 1, 0, 0));
 
   if (m_title.isEmpty()) return;
-  const int textLeft = 7;
-  const QRect textRect(textLeft, 0, fm.horizontalAdvance(m_title) + 2, fm.height());
+  const QRect textRect = titleRect();
   painter.fillRect(textRect, palette().color(QPalette::Window));
   painter.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(0x80, 0x80, 0x80));
   painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_title);

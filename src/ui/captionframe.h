@@ -16,6 +16,8 @@ public:
   QString title() const { return m_title; }
   void setTitle(const QString& title);
   void setColours(BgrColour text, BgrColour background);
+  // Where the caption is drawn, in the frame's own coordinates.
+  QRect titleRect() const;
 
 protected:
   void paintEvent(QPaintEvent* event) override;

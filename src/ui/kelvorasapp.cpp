@@ -13,6 +13,7 @@
 #include "ui/panelwindow.h"
 #include "ui/printview.h"
 #include "ui/settingswindow.h"
+#include "ui/windowplacement.h"
 
 #include <QAction>
 
@@ -80,6 +81,8 @@ KelvorasApp::KelvorasApp(ProgramLocation location, Dialogs* dialogs, QObject* pa
       m_settingsEditor(m_state, m_basicSettings, m_mainTimer,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, m_dialogs) {
   m_qtDialogs.setParentWindow(&m_frmMain);
+  connect(&m_statusStrip, &StatusStrip::textChanged, &m_frmMain, &MainWindow::setStatusText);
+  connect(&m_frmMain, &MainWindow::closeRefused, this, &KelvorasApp::bringSettingsForward);
   connectMenus();
 }
 
@@ -91,6 +94,7 @@ KelvorasApp::~KelvorasApp() {
 void KelvorasApp::Main() {
   m_frmMain.setProgramName(m_location.name());
   m_basicSettings.LoadSettings();
+  showSamplingState();
   m_frmMain.placeChildren(Panel1().window, Graf1().window);
   m_frmMain.show();
 }
@@ -102,8 +106,14 @@ void KelvorasApp::connectMenus() {
   connect(&m_frmMain, &MainWindow::printerRequested, this,
           [this] { frmAutoPrintGraf1().requests.ChoosePrinter(); });
   connect(&m_frmMain, &MainWindow::help1Requested, this, [this] { HelpWindow::open(m_frmHelp); });
-  connect(&m_frmMain, &MainWindow::startRequested, this, [this] { m_cycle.start(); });
-  connect(&m_frmMain, &MainWindow::stopRequested, this, [this] { m_cycle.stop(); });
+  connect(&m_frmMain, &MainWindow::startRequested, this, [this] {
+    m_cycle.start();
+    showSamplingState();
+  });
+  connect(&m_frmMain, &MainWindow::stopRequested, this, [this] {
+    m_cycle.stop();
+    showSamplingState();
+  });
   connect(&m_frmMain, &MainWindow::viewSavedRequested, this, [this] { Graf1().view.C_GrafUpias(); });
   connect(&m_frmMain, &MainWindow::printGraphRequested, this,
           [this] { frmAutoPrintGraf1().requests.Command2(); });
@@ -113,11 +123,20 @@ void KelvorasApp::connectMenus() {
 
 void KelvorasApp::openBasicSettings() {
   m_cycle.stop();
+  showSamplingState();
   SettingsWindow& window = frmSettings();
   window.show();
   window.raise();
   window.activateWindow();
 }
+
+void KelvorasApp::bringSettingsForward() {
+  if (!m_frmSettings || !m_frmSettings->isVisible()) return;
+  m_frmSettings->raise();
+  m_frmSettings->activateWindow();
+}
+
+void KelvorasApp::showSamplingState() { m_statusStrip.setSamplingStopped(!m_cycle.isRunning()); }
 
 void KelvorasApp::setGraphLegend(const QString& legend) {
   Graf1().window->setLegendText(legend);
@@ -147,8 +166,9 @@ KelvorasApp::Graph& KelvorasApp::Graf1() {
     GraphView& view = m_graph->view;
     connect(&view, &GraphView::printFileLabelChanged, &frmAutoPrintGraf1().view,
             &PrintView::setFileLabel);
-    connect(&view, &GraphView::fileUnreadable, this,
-            [this](const QString&) { Panel1().link.showFileUnreadable(); });
+    connect(&view, &GraphView::fileLabelsChanged, &m_statusStrip,
+            [this, &view] { m_statusStrip.setShownFile(view.LabelGrafSet3()); });
+    connect(&view, &GraphView::fileUnreadable, &m_statusStrip, &StatusStrip::setFileUnreadable);
     connect(m_graph->window, &GraphWindow::printRequested, this,
             [this] { frmAutoPrintGraf1().job.C_PrintGraf(); });
   }
@@ -169,9 +189,11 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   connect(&panel.link, &PanelLink::statusChanged, window, &PanelWindow::setStatus);
   connect(&panel.link, &PanelLink::readoutChanged, window, &PanelWindow::setReadout);
   connect(&panel.link, &PanelLink::outputChanged, window, &PanelWindow::setOutputColour);
-  connect(&panel.link, &PanelLink::v04Received, this, [&panel] {
+  connect(&panel.link, &PanelLink::v04Received, this, [this, &panel] {
     panel.log.WriteLog({panel.link.Temp(1), panel.link.Temp(2), panel.link.Temp(3),
                         panel.link.Temp(4)});
+    // The daily log has just pointed the graph at the day's file.
+    m_statusStrip.setTodaysFile(Graf1().view.LabelGrafSet3());
   });
   connect(&panel.setup, &PanelSetup::settingsLoaded, window, [window](const PanelSettings& s) {
     window->setSettingsFields({s.Com, s.Baud, s.ID, s.Naziv, s.OutLabel});
@@ -201,6 +223,12 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
 }
 
 SettingsWindow& KelvorasApp::frmSettings() {
-  if (!m_frmSettings) m_frmSettings = new SettingsWindow(m_settingsEditor);
+  if (m_frmSettings) return *m_frmSettings;
+  m_frmSettings = new SettingsWindow(m_settingsEditor);
+  // Always above the frame that it holds disabled.
+  setTransientOwner(m_frmSettings, &m_frmMain);
+  // Save - Close restarts sampling when there is a period; the close box always does.
+  connect(m_frmSettings, &SettingsWindow::saved, this, &KelvorasApp::showSamplingState);
+  connect(m_frmSettings, &QObject::destroyed, this, &KelvorasApp::showSamplingState);
   return *m_frmSettings;
 }

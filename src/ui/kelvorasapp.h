@@ -6,6 +6,7 @@
 #include "core/samplingcycle.h"
 #include "core/settingseditor.h"
 #include "core/settingstargets.h"
+#include "core/statusstrip.h"
 #include "platform/qtdialogs.h"
 #include "platform/qteventpause.h"
 #include "platform/qtpageprinter.h"
@@ -75,6 +76,8 @@ private:
 
   void connectMenus();
   void openBasicSettings();
+  void bringSettingsForward();
+  void showSamplingState();
 
   ProgramLocation m_location;
   Module1 m_state;
@@ -88,6 +91,7 @@ private:
   Dialogs& m_dialogs;  // m_qtDialogs unless others were given
   SettingsEditor m_settingsEditor;
   MainWindow m_frmMain;
+  StatusStrip m_statusStrip;  // what sbStatusBar shows
   std::unique_ptr<Print> m_print;
   std::unique_ptr<Graph> m_graph;
   std::unique_ptr<Panel> m_panel;

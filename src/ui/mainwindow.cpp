@@ -2,9 +2,12 @@
 
 #include "ui/bgr.h"
 #include "ui/twips.h"
+#include "ui/uifonts.h"
 #include "ui/windowplacement.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -15,6 +18,7 @@ namespace {
 constexpr int ClientWidth = 19515;
 constexpr int ClientHeight = 10650;
 constexpr int StatusStripHeight = 270;
+constexpr int StatusTextIndent = 6;  // pixels between the strip's left edge and its text
 
 // A black tile with a small chart of the four values in their readout colours.
 QIcon frameIcon() {
@@ -51,15 +55,20 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   m_clientArea->setObjectName("clientArea");
   layout->addWidget(m_clientArea, 1);
 
-  // Kept empty for the whole run; it only reserves the bottom edge.
-  auto* strip = new QWidget(central);
-  strip->setObjectName("sbStatusBar");
-  strip->setFixedHeight(twips(StatusStripHeight));
-  strip->setAutoFillBackground(true);
-  QPalette face = strip->palette();
+  m_statusStrip = new QLabel(central);
+  m_statusStrip->setObjectName("sbStatusBar");
+  m_statusStrip->setFixedHeight(twips(StatusStripHeight));
+  m_statusStrip->setAutoFillBackground(true);
+  m_statusStrip->setFont(sansFont(8.25));
+  m_statusStrip->setIndent(StatusTextIndent);
+  m_statusStrip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_statusStrip->setTextFormat(Qt::PlainText);
+  QPalette face = m_statusStrip->palette();
   face.setColor(QPalette::Window, fromBgr(Colours::ButtonFace));
-  strip->setPalette(face);
-  layout->addWidget(strip);
+  face.setColor(QPalette::WindowText, fromBgr(Colours::Black));
+  m_statusStrip->setPalette(face);
+  m_statusStrip->installEventFilter(this);
+  layout->addWidget(m_statusStrip);
 
   setCentralWidget(central);
   buildMenus();
@@ -73,16 +82,48 @@ void MainWindow::setProgramName(const QString& programName) {
 }
 
 void MainWindow::placeChildren(QWidget* panel, QWidget* graph) {
-  if (panel) {
-    panel->setParent(m_clientArea);
-    panel->move(twips(50), twips(0));
-    panel->show();
-  }
   if (graph) {
     graph->setParent(m_clientArea);
     graph->move(twips(0), twips(2060));
     graph->show();
   }
+  if (panel) {
+    panel->setParent(m_clientArea);
+    panel->move(twips(50), twips(0));
+    panel->show();
+    // The panel's lowest line, its user label, reaches below the graph's top
+    // edge (where the chart has only margin): the panel lies above the graph.
+    panel->raise();
+  }
+}
+
+void MainWindow::setStatusText(const QString& text) {
+  m_statusText = text;
+  showStatusText();
+}
+
+void MainWindow::showStatusText() {
+  const int room = m_statusStrip->contentsRect().width() - 2 * StatusTextIndent;
+  const QString shown = m_statusStrip->fontMetrics().elidedText(m_statusText, Qt::ElideMiddle, room);
+  m_statusStrip->setText(shown);
+  m_statusStrip->setToolTip(shown == m_statusText ? QString() : m_statusText);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The strip's width is known once the layout has sized it.
+  if (watched == m_statusStrip && event->type() == QEvent::Resize) showStatusText();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // While a window holds the frame disabled, the frame's close box does not
+  // end the program: that window is where the operator has to answer.
+  if (!isEnabled()) {
+    event->ignore();
+    emit closeRefused();
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -3,11 +3,13 @@
 #include <QMainWindow>
 
 class QAction;
+class QLabel;
 class QMenu;
 
 // The frame: the menu bar, a black client area that holds the panel window
-// and the graph window, and an empty strip along the bottom. Each menu item
-// only emits its request; the application carries it out.
+// and the graph window, and the status strip along the bottom, which shows
+// the notices it is given. Each menu item only emits its request; the
+// application carries it out.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -23,6 +25,10 @@ public:
   // The area above the bottom strip that holds the child windows.
   QWidget* clientArea() const { return m_clientArea; }
 
+  // sbStatusBar's line; a text longer than the strip is shortened in the
+  // middle and shown whole as the strip's tool tip.
+  void setStatusText(const QString& text);
+
 signals:
   void basicRequested();
   void panel1Requested();
@@ -32,9 +38,13 @@ signals:
   void stopRequested();
   void viewSavedRequested();
   void printGraphRequested();
+  // The close box was used while the frame is disabled: the frame stays.
+  void closeRefused();
 
 protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   QMenu* addNamedMenu(const QString& objectName, const QString& title);
@@ -42,6 +52,10 @@ private:
   void addSeparator(QMenu* menu, const QString& objectName);
   void buildMenus();
 
+  void showStatusText();
+
   QWidget* m_clientArea = nullptr;
+  QLabel* m_statusStrip = nullptr;
+  QString m_statusText;
   bool m_centred = false;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
+#include "ui/outputbutton.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
 
@@ -96,11 +97,10 @@ void PanelWindow::buildOutputs() {
                         Colours::Black, sansFont(8.25, true));
   constexpr int Lefts[4] = {120, 1320, 2520, 3720};
   for (int i = 0; i < 8; ++i) {
-    auto* button = new QPushButton(QStringLiteral("Out%1").arg(i + 1), m_outputs);
+    auto* button = new OutputButton(QStringLiteral("Out%1").arg(i + 1), m_outputs);
     button->setObjectName(QStringLiteral("cmdOut%1").arg(i + 1));
     button->setGeometry(twipsRect(Lefts[i % 4], i < 4 ? 240 : 720, 1000, 315));
     button->setFont(sansFont(8.25, true));
-    button->setAutoFillBackground(true);
     connect(button, &QPushButton::clicked, this, [this, i] { emit outputClicked(i + 1); });
     m_outButtons[i] = button;
   }

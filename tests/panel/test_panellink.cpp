@@ -256,7 +256,6 @@ TEST_F(PanelLinkTest, StatusLineFollowsEveryEventOfTheLink) {
       {"request_failed", [&] { port.setPortOpen(false); link.requestValue(3); }, "COM Port Error!", Colours::LightRed},
       {"output_failed", [&] { link.clickOutput(1); }, "Comm Error!", Colours::LightRed},
       {"settings_not_saved", [&] { link.showSettingsNotSaved(); }, "Settings not saved!", Colours::LightRed},
-      {"file_unreadable", [&] { link.showFileUnreadable(); }, "File could not be read!", Colours::LightRed},
   };
   QSignalSpy status(&link, &PanelLink::statusChanged);
   for (const Step& s : steps) {

@@ -10,6 +10,7 @@
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
 #include "ui/kelvorasapp.h"
+#include "ui/runningapp.h"
 #include "ui/test_printview_pdftools.h"
 #include "ui/twips.h"
 
@@ -61,12 +62,6 @@ QByteArray logLines(int n) {
   return bytes;
 }
 
-QWidget* topLevel(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name) return w;
-  return nullptr;
-}
-
 int topLevelCount(const QString& name) {
   int n = 0;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -75,17 +70,6 @@ int topLevelCount(const QString& name) {
 }
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(10);
-  }
-  return true;
-}
 
 BgrColour background(const QWidget* w, QPalette::ColorRole role = QPalette::Window) {
   return toBgr(w->palette().color(role));
@@ -459,8 +443,9 @@ struct ViewSavedCase {
   const char* name;
   Choice choice;
   bool shown;          // the chosen file replaced the one shown
-  QString statusLine;  // lblPoruka afterwards
+  QString statusLine;  // lblPoruka afterwards: the link's messages only
   BgrColour statusColour;
+  QString strip;       // sbStatusBar afterwards
 };
 void PrintTo(const ViewSavedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -469,7 +454,7 @@ class AppViewSaved : public KelvorasAppTest, public ::testing::WithParamInterfac
 // With one saved file on show, View saved with the dialog's answer: another
 // log file replaces it in both charts and in the print view's file label;
 // a file that cannot be read leaves everything and says so in the status
-// line; Cancel changes nothing.
+// strip, not in the link's status line; Cancel changes nothing.
 TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
   const ViewSavedCase& c = GetParam();
   writeFile("240301.txt", logLines(5));
@@ -498,17 +483,23 @@ TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
   EXPECT_EQ(chartRows("chtPrintGraf1"), rows);
   EXPECT_EQ(poruka(), c.statusLine);
   EXPECT_EQ(background(child<QLabel>("lblPoruka")), c.statusColour);
+  EXPECT_EQ(child<QLabel>("sbStatusBar")->text(), c.strip);
   EXPECT_TRUE(app().cycle().isRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AppViewSaved,
     ::testing::Values(
-        ViewSavedCase{"other_log_file", Choice::OtherLogFile, true, "COM Port Error!", Colours::LightRed},
-        ViewSavedCase{"missing_file", Choice::MissingFile, false, "File could not be read!", Colours::LightRed},
-        ViewSavedCase{"not_a_log_file", Choice::NotALogFile, false, "File could not be read!",
-                      Colours::LightRed},
-        ViewSavedCase{"cancelled", Choice::Cancelled, false, "COM Port Error!", Colours::LightRed}),
+        ViewSavedCase{"other_log_file", Choice::OtherLogFile, true, "COM Port Error!", Colours::LightRed,
+                      "Graph: saved: 240302.txt; today's file returns at the next period"},
+        ViewSavedCase{"missing_file", Choice::MissingFile, false, "COM Port Error!", Colours::LightRed,
+                      "File could not be read: 240303.txt   |   "
+                      "Graph: saved: 240301.txt; today's file returns at the next period"},
+        ViewSavedCase{"not_a_log_file", Choice::NotALogFile, false, "COM Port Error!", Colours::LightRed,
+                      "File could not be read: notes.txt   |   "
+                      "Graph: saved: 240301.txt; today's file returns at the next period"},
+        ViewSavedCase{"cancelled", Choice::Cancelled, false, "COM Port Error!", Colours::LightRed,
+                      "Graph: saved: 240301.txt; today's file returns at the next period"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Prints --------------------------------------------------------------
@@ -686,6 +677,7 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
     EXPECT_EQ(chartRows("chtGraf1"), periods[p].chartRows);
     EXPECT_EQ(chartRows("chtPrintGraf1"), periods[p].chartRows);
     EXPECT_EQ(printViewText("Label2"), " File:" + dayFile);
+    EXPECT_EQ(child<QLabel>("sbStatusBar")->text(), "Graph: today's file " + QFileInfo(dayFile).fileName());
   }
   EXPECT_TRUE(pages().isEmpty()) << "no automatic print time set";
 }

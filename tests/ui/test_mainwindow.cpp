@@ -1,9 +1,14 @@
 #include "ui/bgr.h"
 #include "ui/helpwindow.h"
+#include "ui/graphwindow.h"
 #include "ui/mainwindow.h"
+#include "ui/panelwindow.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -111,10 +116,10 @@ TEST(MainWindow, ClientAreaIsBlackWithAnEmptyStripAlongTheBottom) {
   EXPECT_EQ(toBgr(client->palette().color(QPalette::Window)), 0x000000u);
   EXPECT_TRUE(client->autoFillBackground());
 
-  const QWidget* strip = frame.findChild<QWidget*>("sbStatusBar");
+  const auto* strip = frame.findChild<QLabel*>("sbStatusBar");
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->geometry(), QRect(0, 710 - 18, 1301, 18));
-  EXPECT_TRUE(strip->children().isEmpty());
+  EXPECT_EQ(strip->text(), QString()) << "nothing to tell yet";
   EXPECT_EQ(strip->palette().color(QPalette::Window), QGuiApplication::palette().color(QPalette::Button));
   EXPECT_EQ(frame.clientArea()->geometry(), QRect(0, 0, 1301, 692));
 }
@@ -143,6 +148,87 @@ TEST(MainWindow, PlacesThePanelAndTheGraph) {
   EXPECT_EQ(graph->pos(), QPoint(0, 137));
   EXPECT_TRUE(panel->isVisible());
   EXPECT_TRUE(graph->isVisible());
+}
+
+// Every notice at once, with the longest names the program makes, reads
+// whole; a longer text is shortened in the middle and shown whole as the tip.
+TEST(MainWindow, StatusStripShowsItsTextWholeOrShortenedWithTheWholeAsTip) {
+  MainWindow frame;
+  frame.show();
+  const auto* strip = frame.findChild<QLabel*>("sbStatusBar");
+  ASSERT_NE(strip, nullptr);
+  const QString all = QStringLiteral(
+      "Sampling stopped   |   File could not be read: 240303.txt   |   Graph: saved: 261212.txt; today's file "
+      "returns at the next period   |   Last page: PDF file 261212-2350.pdf");
+  frame.setStatusText(all);
+  EXPECT_EQ(strip->text(), all);
+  EXPECT_EQ(strip->toolTip(), QString());
+  EXPECT_LE(strip->fontMetrics().horizontalAdvance(all) + strip->indent(), strip->contentsRect().width());
+
+  const QString tooLong = all + "   |   " + QString(300, QLatin1Char('x'));
+  frame.setStatusText(tooLong);
+  EXPECT_NE(strip->text(), tooLong);
+  EXPECT_TRUE(strip->text().startsWith("Sampling stopped")) << strip->text().toStdString();
+  EXPECT_LE(strip->fontMetrics().horizontalAdvance(strip->text()) + strip->indent(), strip->contentsRect().width());
+  EXPECT_EQ(strip->toolTip(), tooLong);
+
+  frame.setStatusText(QString());
+  EXPECT_EQ(strip->text(), QString());
+}
+
+// The panel's user label reaches below the graph window's top edge: every
+// pixel of it belongs to the label, not to the graph, and nothing moved.
+TEST(MainWindow, ThePanelLiesAboveTheGraphSoItsUserLabelReadsWhole) {
+  MainWindow frame;
+  frame.show();
+  auto* panel = new PanelWindow;
+  auto* graph = new GraphWindow;
+  frame.placeChildren(panel, graph);
+  panel->setPanelLabel("Boiler room, cellar");
+  const auto* naziv = panel->findChild<QLabel*>("lblNaziv");
+  ASSERT_NE(naziv, nullptr);
+  const QRect label(naziv->mapTo(frame.clientArea(), QPoint(0, 0)), naziv->size());
+  ASSERT_GT(label.bottom(), graph->geometry().top()) << "the label does reach into the graph's rows";
+  EXPECT_EQ(panel->pos(), QPoint(3, 0));
+  EXPECT_EQ(graph->pos(), QPoint(0, 137));
+  for (int y = label.top(); y <= label.bottom(); ++y)
+    for (const int x : {label.left(), label.center().x(), label.right()}) {
+      SCOPED_TRACE(QStringLiteral("%1,%2").arg(x).arg(y).toStdString());
+      EXPECT_EQ(frame.clientArea()->childAt(x, y), naziv);
+    }
+
+  // The rendered frame shows the label's light text on its baseline row.
+  const QImage image = frame.clientArea()->grab(label).toImage();
+  const int baseline = (label.height() + naziv->fontMetrics().ascent() - naziv->fontMetrics().descent()) / 2;
+  int ink = 0;
+  for (int x = 0; x < image.width(); ++x)
+    if (qGray(image.pixel(x, baseline - 1)) > 0x90) ++ink;
+  EXPECT_GT(ink, 10) << "the label's text is drawn at its baseline";
+}
+
+// While disabled (a window holds it so) the frame's close box neither closes
+// it nor ends the program; it asks for that window instead. Enabled, the
+// same close goes through.
+TEST(MainWindow, CloseBoxOfADisabledFrameIsRefused) {
+  MainWindow frame;
+  frame.setAttribute(Qt::WA_QuitOnClose, false);  // this test must not end the test program
+  frame.show();
+  ASSERT_NE(frame.windowHandle(), nullptr);
+  QSignalSpy refused(&frame, &MainWindow::closeRefused);
+
+  frame.setEnabled(false);
+  QCloseEvent closeBox;
+  QCoreApplication::sendEvent(frame.windowHandle(), &closeBox);
+  EXPECT_FALSE(closeBox.isAccepted());
+  EXPECT_TRUE(frame.isVisible());
+  EXPECT_EQ(refused.size(), 1);
+
+  frame.setEnabled(true);
+  QCloseEvent again;
+  QCoreApplication::sendEvent(frame.windowHandle(), &again);
+  EXPECT_TRUE(again.isAccepted());
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_EQ(refused.size(), 1);
 }
 
 TEST(MainWindow, ClosingTheFrameEndsTheProgramWhileOtherWindowsAreOpen) {

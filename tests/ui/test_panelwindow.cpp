@@ -1,9 +1,13 @@
 #include "core/colours.h"
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
+#include "ui/outputbutton.h"
 #include "ui/panelwindow.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QPixmap>
+#include <cmath>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +161,64 @@ TEST_F(PanelWindowTest, SettersShowWhatTheyAreGiven) {
   EXPECT_EQ(child<QWidget>("cmdOut6")->palette().color(QPalette::Button),
             QGuiApplication::palette().color(QPalette::Button));
   EXPECT_THROW(panel.setReadout(5, "x"), std::out_of_range);
+}
+
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them; 4.5 is their least ratio for small text.
+double luminance(QColor c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double contrast(QColor a, QColor b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// An output switch, on or off, enabled or not, is its state colour exactly
+// everywhere inside its edge but under its caption, and the caption's ink
+// stands out from that colour enough to be read.
+TEST_F(PanelWindowTest, OutputSwitchIsAFlatFillOfItsStateColourWithALegibleCaption) {
+  const struct {
+    const char* name;
+    BgrColour state;
+    bool enabled;
+  } cases[] = {
+      {"on, enabled", Colours::OutputOn, true},
+      {"on, disabled", Colours::OutputOn, false},
+      {"off, enabled", Colours::ButtonFace, true},
+      {"off, disabled", Colours::ButtonFace, false},
+  };
+  auto* button = child<QPushButton>("cmdOut5");
+  ASSERT_NE(button, nullptr);
+  panel.setOutputCaption(5, "LabeLOut5");
+  QColor enabledInk, disabledInk;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.setOutputColour(5, c.state);
+    panel.setOutputsEnabled(c.enabled);
+    const QColor fill = fromBgr(c.state);
+    const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int edge = OutputButton::EdgeWidth;
+    const QRect inside = image.rect().adjusted(edge, edge, -edge, -edge);
+    const QRect caption = QFontMetrics(button->font())
+                              .boundingRect(inside, Qt::AlignCenter, button->text())
+                              .adjusted(-1, -1, 1, 1);
+    int offFill = 0;
+    QColor ink = fill;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+      for (int x = inside.left(); x <= inside.right(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (caption.contains(x, y)) {
+          if (luminance(pixel) < luminance(ink)) ink = pixel;
+        } else if (pixel != fill) {
+          ++offFill;
+        }
+      }
+    EXPECT_EQ(offFill, 0) << "pixels beside the caption that are not " << fill.name().toStdString();
+    EXPECT_GE(contrast(ink, fill), 4.5) << "caption ink " << ink.name().toStdString();
+    (c.enabled ? enabledInk : disabledInk) = ink;
+  }
+  EXPECT_NE(enabledInk, disabledInk) << "a disabled caption looks different";
 }
 
 TEST_F(PanelWindowTest, ClickingAnOutputReportsItsNumber) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The notices of the main window's status strip sbStatusBar, in plain words
+// on one line: that sampling is stopped, that a chosen file could not be
+// read, which file the chart shows, and where the last page went. The link's
+// own messages stay in the panel window's status line; the frame only shows
+// text().
+class StatusStrip : public QObject {
+  Q_OBJECT
+
+public:
+  explicit StatusStrip(QObject* parent = nullptr);
+
+  // The daily log's file, which the live refresh shows after every log line.
+  void setTodaysFile(const QString& path);
+  // The file the charts are pointed at (the graph window's LabelGrafSet3).
+  void setShownFile(const QString& path);
+  // A file chosen to be shown could not be read; the notice stays until the
+  // chart shows another file.
+  void setFileUnreadable(const QString& path);
+  // A page went to a printer (its name) or into a PDF file (its path).
+  void setPageDelivered(const QString& where);
+  void setSamplingStopped(bool stopped);
+
+  QString text() const;
+
+signals:
+  void textChanged(const QString& text);
+
+private:
+  void changed();
+
+  QString m_todaysFile;
+  QString m_shownFile;
+  QString m_unreadableFile;
+  QString m_pageWhere;
+  bool m_samplingStopped = false;
+};

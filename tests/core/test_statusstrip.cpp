@@ -1,0 +1,110 @@
+#include "core/statusstrip.h"
+
+#include <QSignalSpy>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString LogFolder = QStringLiteral("/opt/kelvoras/ProbeLog/");
+const QString Today = LogFolder + QStringLiteral("261213.txt");
+const QString Saved = LogFolder + QStringLiteral("261212.txt");
+const QString SavedText = QStringLiteral("Graph: saved: 261212.txt; today's file returns at the next period");
+const QString TodayText = QStringLiteral("Graph: today's file 261213.txt");
+const QString Sep = QStringLiteral("   |   ");
+
+// What the program does to the strip in the order it happens: a log line
+// points the charts at today's file (shown first, then known as today's), the
+// operator opens a saved file, and so on.
+struct Step {
+  const char* name;
+  std::function<void(StatusStrip&)> action;
+  QString text;  // the whole strip afterwards
+};
+
+void logLine(StatusStrip& s) {
+  s.setShownFile(Today);
+  s.setTodaysFile(Today);
+}
+
+void run(const std::vector<Step>& steps) {
+  StatusStrip strip;
+  QSignalSpy changes(&strip, &StatusStrip::textChanged);
+  EXPECT_EQ(strip.text(), QString()) << "empty until something happens";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const qsizetype before = changes.size();
+    step.action(strip);
+    EXPECT_EQ(strip.text(), step.text);
+    ASSERT_GT(changes.size(), before) << "every change is announced";
+    EXPECT_EQ(changes.last().at(0).toString(), step.text);
+  }
+}
+
+TEST(StatusStrip, SaysWhichFileTheChartShows) {
+  run({
+      {"first log line", logLine, TodayText},
+      {"a saved file opened", [](StatusStrip& s) { s.setShownFile(Saved); }, SavedText},
+      {"the next log line brings today's back", logLine, TodayText},
+      {"today's file opened by hand is today's", [](StatusStrip& s) { s.setShownFile(Today); }, TodayText},
+      {"the same saved file twice", [](StatusStrip& s) { s.setShownFile(Saved); s.setShownFile(Saved); }, SavedText},
+      {"a new day's first line", [](StatusStrip& s) {
+         s.setShownFile(LogFolder + "261214.txt");
+         s.setTodaysFile(LogFolder + "261214.txt");
+       }, QStringLiteral("Graph: today's file 261214.txt")},
+  });
+}
+
+TEST(StatusStrip, ASavedFileBeforeAnyLogLineIsSaved) {
+  run({{"opened at once", [](StatusStrip& s) { s.setShownFile(Saved); }, SavedText}});
+}
+
+TEST(StatusStrip, SeparatorsOfEitherKindNameTheSameFile) {
+  run({
+      {"log line", logLine, TodayText},
+      {"dialog spelling of today's file",
+       [](StatusStrip& s) { s.setShownFile(QStringLiteral("/opt/kelvoras//ProbeLog/./261213.txt")); }, TodayText},
+  });
+}
+
+TEST(StatusStrip, SaysWhereTheLastPageWent) {
+  run({
+      {"printer", [](StatusStrip& s) { s.setPageDelivered("HP_LaserJet_4250"); },
+       QStringLiteral("Last page: printer HP_LaserJet_4250")},
+      {"pdf file", [](StatusStrip& s) { s.setPageDelivered("/opt/kelvoras/ProbePrint/261213-2350.pdf"); },
+       QStringLiteral("Last page: PDF file 261213-2350.pdf")},
+      {"pdf file in capitals", [](StatusStrip& s) { s.setPageDelivered("/tmp/PAGE.PDF"); },
+       QStringLiteral("Last page: PDF file PAGE.PDF")},
+      {"printer again", [](StatusStrip& s) { s.setPageDelivered("Office"); },
+       QStringLiteral("Last page: printer Office")},
+  });
+}
+
+TEST(StatusStrip, AnUnreadableFileIsToldUntilTheChartShowsAnotherFile) {
+  run({
+      {"log line", logLine, TodayText},
+      {"unreadable choice", [](StatusStrip& s) { s.setFileUnreadable(LogFolder + "notes.txt"); },
+       "File could not be read: notes.txt" + Sep + TodayText},
+      {"next log line, same file", logLine, "File could not be read: notes.txt" + Sep + TodayText},
+      {"a saved file shown", [](StatusStrip& s) { s.setShownFile(Saved); }, SavedText},
+      {"unreadable while a saved file is shown", [](StatusStrip& s) { s.setFileUnreadable("/x/240303.txt"); },
+       "File could not be read: 240303.txt" + Sep + SavedText},
+      {"today's file returns", logLine, TodayText},
+  });
+}
+
+TEST(StatusStrip, SaysThatSamplingIsStoppedFirst) {
+  run({
+      {"stopped", [](StatusStrip& s) { s.setSamplingStopped(true); }, QStringLiteral("Sampling stopped")},
+      {"with the rest", [](StatusStrip& s) {
+         s.setShownFile(Saved);
+         s.setPageDelivered("Office");
+         s.setFileUnreadable("/x/bad.txt");
+       }, "Sampling stopped" + Sep + "File could not be read: bad.txt" + Sep + SavedText + Sep +
+              "Last page: printer Office"},
+      {"running again", [](StatusStrip& s) { s.setSamplingStopped(false); },
+       "File could not be read: bad.txt" + Sep + SavedText + Sep + "Last page: printer Office"},
+  });
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+// The whole program started in a temporary folder on the offscreen
+// platform, for tests of how its windows work together. COM1 is a link to a
+// device that does not exist, so no real serial device is ever opened.
+
+#include "ui/kelvorasapp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Handles events until the condition holds; false when it still does not after the time-out.
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+inline QWidget* topLevel(const QString& name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == name) return w;
+  return nullptr;
+}
+
+class RunningApp : public ::testing::Test {
+protected:
+  // dialogs: the boxes' answers; Qt's own boxes when none are given.
+  void start(Dialogs* dialogs = nullptr) {
+    ASSERT_TRUE(m_dir.isValid());
+    ASSERT_TRUE(QFile::link(m_dir.filePath("no-such-device"), m_dir.filePath("COM1")));
+    const ProgramLocation location(m_dir.path(), "Probe");
+    m_app = dialogs ? std::make_unique<KelvorasApp>(location, *dialogs) : std::make_unique<KelvorasApp>(location);
+    m_app->Main();
+    frame().setAttribute(Qt::WA_QuitOnClose, false);  // a close that goes through must not end the tests
+  }
+  void TearDown() override {
+    m_app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  MainWindow& frame() { return m_app->frmMain(); }
+  void trigger(const char* item) { frame().findChild<QAction*>(item)->trigger(); }
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<KelvorasApp> m_app;
+};
