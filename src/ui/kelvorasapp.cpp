@@ -82,6 +82,8 @@ KelvorasApp::KelvorasApp(ProgramLocation location, Dialogs* dialogs, QObject* pa
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, m_dialogs) {
   m_qtDialogs.setParentWindow(&m_frmMain);
   connect(&m_statusStrip, &StatusStrip::textChanged, &m_frmMain, &MainWindow::setStatusText);
+  connect(&m_pagePrinter, &QtPagePrinter::pageDelivered, &m_statusStrip,
+          &StatusStrip::setPageDelivered);
   connect(&m_frmMain, &MainWindow::closeRefused, this, &KelvorasApp::bringSettingsForward);
   connectMenus();
 }

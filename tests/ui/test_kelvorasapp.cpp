@@ -590,6 +590,11 @@ TEST_P(AppPrintGraph, PrintsOnePageOnlyWhenAnsweredYes) {
   trigger("mnuPrintGraph");
   EXPECT_EQ(m_dialogs.asked, QStringList{PrintQuestion});
   EXPECT_EQ(pages().size(), yes ? 1 : 0);
+  const QString strip = child<QLabel>("sbStatusBar")->text();
+  if (yes)
+    EXPECT_TRUE(strip.contains("Last page: PDF file " + pages().value(0))) << strip.toStdString();
+  else
+    EXPECT_FALSE(strip.contains("Last page")) << strip.toStdString();
   EXPECT_TRUE(m_dialogs.warnings.isEmpty()) << m_dialogs.warnings.join('\n').toStdString();
   EXPECT_FALSE(printView()->isVisible());
   EXPECT_TRUE(frame().isEnabled());
