@@ -2,6 +2,7 @@
 
 #include "platform/rowlabelticker.h"
 #include "platform/seriespoints.h"
+#include "platform/valuescale.h"
 
 #include <QFont>
 #include <algorithm>
@@ -21,13 +22,18 @@ QFont chartFont() {
   return font;
 }
 
-constexpr double ValueMargin = 0.05;  // of the value range, above and below the lines
 constexpr int MarkedRowsAtMost = 100;
 }  // namespace
 
 ChartWidget::ChartWidget(const ChartLook& look, QWidget* parent)
-    : QCustomPlot(parent), m_look(look), m_ticker(new RowLabelTicker(xAxis)) {
+    : QCustomPlot(parent),
+      m_look(look),
+      m_ticker(new RowLabelTicker(xAxis)),
+      m_valueTicker(new QCPAxisTickerFixed),
+      m_basePadding(xAxis->padding()) {
   xAxis->setTicker(m_ticker);
+  m_valueTicker->setScaleStrategy(QCPAxisTickerFixed::ssNone);
+  yAxis->setTicker(m_valueTicker);
   // Draws each line as one polyline: a long file at the page's line width
   // otherwise takes seconds.
   setPlottingHint(QCP::phFastPolylines, true);
@@ -57,6 +63,11 @@ void ChartWidget::applyLook() {
     axis->grid()->setZeroLinePen(gridPen);  // the zero line is no series
   }
   yAxis->setLabel(ChartLook::axisTitle());
+}
+
+void ChartWidget::setFootRoom(int pixels) {
+  xAxis->setPadding(m_basePadding + std::max(pixels, 0));
+  replot(rpQueuedReplot);
 }
 
 void ChartWidget::setData(const GrafData& data) {
@@ -118,13 +129,8 @@ void ChartWidget::showData() {
 
   m_ticker->setRows(m_data);
   xAxis->setRange(-0.5, std::max(rows, 1) - 0.5);
-  if (low > high) {
-    yAxis->setRange(0, 1);
-  } else if (low == high) {
-    yAxis->setRange(double(low) - 1, double(high) + 1);
-  } else {
-    const double margin = (double(high) - double(low)) * ValueMargin;
-    yAxis->setRange(double(low) - margin, double(high) + margin);
-  }
+  const ValueScale scale = ValueScale::of(low, high);
+  m_valueTicker->setTickStep(scale.step);
+  yAxis->setRange(scale.lower, scale.upper);
   replot(rpQueuedReplot);
 }

@@ -7,6 +7,7 @@
 #include <QSharedPointer>
 #include <qcustomplot.h>
 
+class QCPAxisTickerFixed;
 class RowLabelTicker;
 
 // A chart of a log matrix: one category per row (the row index as x, labelled
@@ -15,6 +16,10 @@ class RowLabelTicker;
 // than a few days gives the chart only the points that sampling would draw
 // (SeriesPoints), so a million rows draw about as fast as a day and take a
 // few megabytes.
+//
+// The value axis runs between whole steps with a label at each (ValueScale).
+// Controls that lie over the chart's foot get a strip kept free of the plot
+// and its labels (setFootRoom).
 //
 // Setting data or the row count asks for a replot on the next pass of the
 // event loop; rendering the chart to a painter or PDF draws it afresh.
@@ -29,6 +34,10 @@ public:
   int rowCount() const override { return m_data.rowCount(); }
   void setRowCount(int rows) override;
 
+  // Keeps the lowest `pixels` of the chart free: the plot and its time
+  // labels end above them.
+  void setFootRoom(int pixels);
+
   const GrafData& shownData() const { return m_data; }
   const ChartLook& look() const { return m_look; }
   RowLabelTicker& rowTicker() const { return *m_ticker; }
@@ -40,4 +49,6 @@ private:
   ChartLook m_look;
   GrafData m_data;
   QSharedPointer<RowLabelTicker> m_ticker;
+  QSharedPointer<QCPAxisTickerFixed> m_valueTicker;
+  int m_basePadding;  // of the time axis, below its labels
 };

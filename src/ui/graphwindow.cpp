@@ -4,6 +4,7 @@
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
 #include "ui/bgr.h"
+#include "ui/scrollbarstyle.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
 
@@ -13,11 +14,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace {
 constexpr int WindowWidth = 19395;
 constexpr int WindowHeight = 7800;
 constexpr BgrColour LegendText = 0xC0FFFF;
+constexpr int FootGap = 2;  // pixels between the time labels and the controls below them
 
 void setColours(QWidget* w, QPalette::ColorRole textRole, BgrColour text,
                 QPalette::ColorRole backgroundRole, BgrColour background) {
@@ -74,6 +77,11 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
   m_legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_legend->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_legend->document()->setDocumentMargin(0);
+  // Shows the legend only: no caret, no typing, no focus.
+  m_legend->setReadOnly(true);
+  m_legend->setTextInteractionFlags(Qt::NoTextInteraction);
+  m_legend->setFocusPolicy(Qt::NoFocus);
+  m_legend->viewport()->setCursor(Qt::ArrowCursor);
   setColours(m_legend, QPalette::Text, LegendText, QPalette::Base, Colours::Black);
 
   m_hScroll = makeScrollBar(this, QStringLiteral("HScroll1"), Qt::Horizontal,
@@ -84,7 +92,19 @@ GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
                             twipsRect(16695, 6825, 195, 750), GraphView::VScrollMinimum,
                             GraphView::VScrollMaximum, GraphView::VScrollLargeStep,
                             GraphView::VScrollSmallStep, GraphView::VScrollInitialValue);
+  auto* barStyle = new ScrollBarStyle(this);
+  barStyle->apply(*m_hScroll);
+  barStyle->apply(*m_vScroll);
+  keepChartAboveOverlays();
   buildHiddenControls();
+}
+
+// The plot and its time labels end above the highest of the controls that
+// lie over the chart's lower edge, so none of them hides a value or a label.
+void GraphWindow::keepChartAboveOverlays() {
+  const int overlaysTop = std::min({m_legend->geometry().top(), m_hScroll->geometry().top(),
+                                    m_vScroll->geometry().top()});
+  m_chart->setFootRoom(m_chart->geometry().bottom() + 1 - overlaysTop + FootGap);
 }
 
 void GraphWindow::buildHiddenControls() {

@@ -11,7 +11,8 @@ class QPushButton;
 class QScrollBar;
 
 // The graph window Graf1: the chart chtGraf1 filling a black window, the
-// legend box and the two scroll bars over its lower edge, and hidden
+// legend box and the two scroll bars over its lower edge (the chart's plot
+// and time labels end above them), and hidden
 // controls that the rest of the program uses as commands and state. It shows
 // the graph view's state and forwards the operator's input to it; the graph
 // view decides what happens.
@@ -32,6 +33,7 @@ signals:
   void printRequested();  // the Click of the hidden C_PrintGraf
 
 private:
+  void keepChartAboveOverlays();
   void buildHiddenControls();
   void showFileLabels();
   void showScrollRange(int minimum, int maximum, int value);

@@ -73,9 +73,9 @@ PrintView::PrintView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
   m_chart->setObjectName(QStringLiteral("chtPrintGraf1"));
   m_chart->setGeometry(ChartPlace.onScreen());
   // The legend line lies over the foot of the chart: the time labels stand
-  // above it, not under it.
+  // above it, not under it. The chart is drawn on the page at PageDpi.
   const int legendOverlap = ChartPlace.top + ChartPlace.height - LegendPlace.top;
-  m_chart->xAxis->setPadding(m_chart->xAxis->padding() + twips(legendOverlap));
+  m_chart->setFootRoom(twipsAt(legendOverlap, PageDpi));
 
   m_label1 = makeLabel(this, "Label1", Label1Place);
   m_label2 = makeLabel(this, "Label2", Label2Place);

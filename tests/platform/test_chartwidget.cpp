@@ -1,12 +1,14 @@
 #include "platform/chartwidget.h"
 #include "platform/rowlabelticker.h"
 #include "platform/seriespoints.h"
+#include "platform/valuescale.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -28,6 +30,23 @@ GrafData logMatrix(int rows) {
   data.appendRow({}, empty);
   return data;
 }
+
+// A matrix of count rows taken every `period` seconds from `start` seconds
+// after midnight, as the log writes them: time texts "hh:mm", so a short
+// period repeats a text; then the empty last row.
+GrafData timedRows(int count, int period, int start = 0) {
+  GrafData data(0, 4);
+  for (int r = 0; r < count; ++r) {
+    const QByteArray time = QTime(0, 0).addSecs(start + r * period).toString(u"HH:mm").toLatin1();
+    const float values[] = {float(r % 50), 20, 30, 40};
+    data.appendRow(time, values);
+  }
+  const float empty[4] = {NAN, NAN, NAN, NAN};
+  data.appendRow({}, empty);
+  return data;
+}
+
+int minuteOf(const QString& hhmm) { return hhmm.left(2).toInt() * 60 + hhmm.mid(3).toInt(); }
 
 TEST(ChartWidgetLook, ScreenAndPrint) {
   const struct {
@@ -241,6 +260,179 @@ TEST(ChartWidgetLabels, DrawingAtAnotherSizeChoosesForThatSize) {
   painter.end();
   EXPECT_GT(ticker->ticks().size(), onScreen);
   EXPECT_GT(chart.rowTicker().lastAxisLength(), 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// The value axis ends on whole steps of 1, 2 or 5 times a power of ten, with
+// room between the values and the axis, in at most a dozen steps.
+TEST(ValueScaleTest, EndsOnWholeStepsAroundTheValues) {
+  const struct {
+    const char* name;
+    double low, high;
+    double lower, upper, step;
+  } cases[] = {
+      {"a day from -3 to 78", -3, 78, -10, 90, 10},
+      {"0 to 80", 0, 80, -10, 90, 10},
+      {"one level line", 5, 5, 3.5, 6.5, 0.5},
+      {"a narrow band", 20, 21, 19.8, 21.2, 0.2},
+      {"wide", -1000, 1000, -1500, 1500, 500},
+      {"all below zero", -40, -39.5, -40.1, -39.4, 0.1},
+      {"no values", 1, 0, 0, 1, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ValueScale scale = ValueScale::of(c.low, c.high);
+    EXPECT_NEAR(scale.lower, c.lower, 1e-9);
+    EXPECT_NEAR(scale.upper, c.upper, 1e-9);
+    EXPECT_NEAR(scale.step, c.step, 1e-12);
+    if (c.low <= c.high) {
+      EXPECT_LT(scale.lower, c.low) << "a line on the axis would hide under it";
+      EXPECT_GT(scale.upper, c.high);
+    }
+    const double steps = (scale.upper - scale.lower) / scale.step;
+    EXPECT_NEAR(steps, std::round(steps), 1e-6);
+    EXPECT_LE(std::round(steps), ValueScale::MaxSteps + 2);
+  }
+}
+
+TEST(ValueScaleTest, RoundStepIsOneTwoOrFiveTimesAPowerOfTen) {
+  const struct {
+    double least, step;
+  } cases[] = {{1, 1}, {1.01, 2}, {2, 2}, {3, 5}, {5.5, 10}, {8.9, 10}, {11, 20}, {0.013, 0.02}, {4500, 5000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.least);
+    EXPECT_NEAR(ValueScale::roundStep(c.least), c.step, c.step * 1e-12);
+  }
+}
+
+// Both charts label their value axis at every step from end to end: for
+// values from -3 to 78, -10, 0, 10 ... 90.
+TEST(ChartWidgetValueAxis, LabelsEveryStepFromEndToEnd) {
+  for (const ChartLook& look : {ChartLook::screen(), ChartLook::print()}) {
+    SCOPED_TRACE(look.lineWidth);
+    ChartWidget chart(look);
+    chart.resize(1287, 547);
+    chart.show();
+    GrafData data = timedRows(200, 10);
+    data.setValue(7, 4, -3);
+    data.setValue(150, 1, 78);
+    chart.setData(data);
+    chart.replot();
+    const QVector<double> ticks = chart.yAxis->tickVector();
+    QVector<double> expected;
+    for (int v = -10; v <= 90; v += 10) expected.append(v);
+    ASSERT_EQ(ticks.size(), expected.size());
+    for (int i = 0; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i], expected[i], 1e-9);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().lower, -10);
+    EXPECT_DOUBLE_EQ(chart.yAxis->range().upper, 90);
+  }
+}
+
+// Which rows get a label: every row when all fit; else the rows where a new
+// stretch of whole time begins, the shortest stretch whose labels do not
+// overlap; else (no times) every n-th row.
+TEST(ChartWidgetLabels, RowsWhereTheTimeTurnsAWholeStretch) {
+  const struct {
+    const char* name;
+    GrafData data;
+    int width;
+    int stretch;  // minutes; 0 for every row, -1 for every n-th row
+  } cases[] = {
+      {"a day of 10-second rows", timedRows(8640, 10), 1293, 60},
+      {"a day of 10-second rows, narrow", timedRows(8640, 10), 400, 360},
+      {"ten hours of minute rows", timedRows(600, 60), 1293, 30},
+      {"a quarter hour of 10-second rows", timedRows(100, 10, 3600 + 25), 1293, 1},
+      {"a day of periods of 608 s", timedRows(142, 608), 1293, 60},
+      {"a day starting at 01:37", timedRows(8000, 10, 3600 + 37 * 60), 1293, 60},
+      {"30 rows", timedRows(30, 10), 1293, 0},
+      {"3 rows", timedRows(3, 600), 1293, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartWidget chart(ChartLook::screen());
+    chart.resize(c.width, 520);
+    chart.show();
+    chart.setData(c.data);
+    chart.replot();
+    const QMap<double, QString>& ticks = chart.rowTicker().ticks();
+    ASSERT_FALSE(ticks.isEmpty());
+    std::set<int> labelled;
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+      labelled.insert(int(it.key()));
+      EXPECT_EQ(it.value(), c.data.label(int(it.key())));
+    }
+    const int rows = c.data.rowCount() - 1;  // the empty last row has no time
+    std::set<int> expected;
+    for (int row = 0; row < rows; ++row) {
+      const int minute = minuteOf(c.data.label(row));
+      const bool begins = c.stretch == 0 ||
+                          (row == 0 ? minute % c.stretch == 0
+                                    : minute / c.stretch != minuteOf(c.data.label(row - 1)) / c.stretch);
+      if (begins) expected.insert(row);
+    }
+    labelled.erase(rows);
+    EXPECT_EQ(labelled, expected);
+  }
+}
+
+// The first day of a long-day file names whole hours: 00:00, 01:00 ...
+TEST(ChartWidgetLabels, ADayOfTenSecondRowsNamesWholeHours) {
+  ChartWidget chart(ChartLook::print());
+  chart.resize(1029, 753);
+  chart.show();
+  chart.setData(timedRows(8640, 10));
+  chart.replot();
+  const QMap<double, QString>& ticks = chart.rowTicker().ticks();
+  ASSERT_GE(ticks.size(), 12);
+  for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+    EXPECT_TRUE(it.value().endsWith(QStringLiteral(":00"))) << it.value().toStdString();
+  }
+}
+
+// Texts that are no times are labelled every n-th row, n a round number.
+TEST(ChartWidgetLabels, TextsThatAreNoTimesEveryRoundNthRow) {
+  GrafData data(0, 4);
+  const float values[] = {1, 2, 3, 4};
+  for (int r = 0; r < 2000; ++r) data.appendRow(QByteArray("row") + QByteArray::number(r), values);
+  ChartWidget chart(ChartLook::screen());
+  chart.resize(1293, 520);
+  chart.show();
+  chart.setData(data);
+  chart.replot();
+  const QList<double> rows = chart.rowTicker().ticks().keys();
+  ASSERT_GE(rows.size(), 2);
+  const double step = rows[1] - rows[0];
+  EXPECT_DOUBLE_EQ(ValueScale::roundStep(step), step);
+  for (int i = 0; i < rows.size(); ++i) EXPECT_DOUBLE_EQ(rows[i], i * step);
+}
+
+// The foot room is kept free of everything: the plot and its labels end
+// above it, and the labels stand between the two.
+TEST(ChartWidgetFoot, FootRoomStaysEmpty) {
+  for (int foot : {0, 90}) {
+    SCOPED_TRACE(foot);
+    ChartWidget chart(ChartLook::screen());
+    chart.resize(1287, 547);
+    chart.show();
+    chart.setFootRoom(foot);
+    chart.setData(timedRows(8640, 10));
+    chart.replot();
+    const QImage image = chart.toPixmap(1287, 547).toImage();
+    // Below the plot, right of the value axis's labels.
+    const int bottom = chart.axisRect()->bottom();
+    int lowestInk = -1;
+    for (int y = bottom + 2; y < image.height(); ++y) {
+      for (int x = chart.axisRect()->left() + 20; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) != Qt::black) lowestInk = y;
+      }
+    }
+    EXPECT_GT(lowestInk, bottom + 2) << "the time labels are drawn below the plot";
+    EXPECT_LT(lowestInk, image.height() - foot);
+    EXPECT_GT(lowestInk, image.height() - foot - 30) << "the labels stand just above the foot";
+  }
 }
 
 }  // namespace

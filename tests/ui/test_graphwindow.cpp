@@ -5,8 +5,10 @@
 #include "graph/dailylog.h"
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
+#include "platform/rowlabelticker.h"
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
+#include "ui/chartpicture.h"
 #include "ui/twips.h"
 
 #include <QFile>
@@ -14,7 +16,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,5 +222,181 @@ TEST_F(GraphWindowTest, SavedFileIsReplacedByTheNextLiveRefresh) {
   EXPECT_EQ(m_printChart.rowCount(), 3);
   EXPECT_EQ(m_window.chtGraf1().shownData().value(1, 1), 9.0f);
 }
+
+// The legend box only shows the legend: typing and clicks change nothing,
+// and it shows no caret even when it is given the focus.
+TEST_F(GraphWindowTest, LegendBoxTakesNoInputAndShowsNoCaret) {
+  auto* legend = child<QPlainTextEdit>("txtLegendaGraf");
+  ASSERT_NE(legend, nullptr);
+  m_window.setLegendText(QStringLiteral("Legenda"));
+  QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::keyClicks(legend, QStringLiteral("xyz"));
+  QTest::keyClick(legend, Qt::Key_Backspace);
+  QTest::keyClick(legend, Qt::Key_Delete);
+  EXPECT_EQ(legend->toPlainText(), QStringLiteral("Legenda"));
+  EXPECT_FALSE(legend->hasFocus());
+
+  m_window.setLegendText(QString());
+  m_window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+  legend->setFocus();
+  ASSERT_TRUE(legend->hasFocus());
+  const QImage image = legend->grab().toImage();
+  const auto ink = ChartPicture::otherThan(image, image.rect(), Qt::black);
+  EXPECT_FALSE(ink.has_value()) << "a caret at " << ink->x() << "," << ink->y();
+}
+
+// On the black window the scroll bars are light, their arrows dark on light,
+// and the handle is shorter than the groove, with an outline darker than the
+// groove beside it.
+TEST_F(GraphWindowTest, ScrollBarsStandOutOnTheBlackWindow) {
+  for (const char* name : {"HScroll1", "VScroll1"}) {
+    SCOPED_TRACE(name);
+    auto* bar = child<QScrollBar>(name);
+    ASSERT_NE(bar, nullptr);
+    const QImage image = bar->grab().toImage();
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    auto part = [&](QStyle::SubControl control) {
+      return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    };
+    auto grey = [&](QPoint at) { return qGray(image.pixel(at)); };
+
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) sum += grey(QPoint(x, y));
+    EXPECT_GT(sum / (image.width() * image.height()), 180) << "the bar is light on black";
+
+    for (QStyle::SubControl arrow : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+      const QRect button = part(arrow).adjusted(1, 1, -1, -1);
+      ASSERT_FALSE(button.isEmpty());
+      int darkest = 255, lightest = 0;
+      for (int y = button.top(); y <= button.bottom(); ++y) {
+        for (int x = button.left(); x <= button.right(); ++x) {
+          darkest = std::min(darkest, grey(QPoint(x, y)));
+          lightest = std::max(lightest, grey(QPoint(x, y)));
+        }
+      }
+      EXPECT_LT(darkest, 110) << "the arrow is dark";
+      EXPECT_GT(lightest, 200) << "on a light button";
+    }
+
+    const bool across = bar->orientation() == Qt::Horizontal;
+    const QRect handle = part(QStyle::SC_ScrollBarSlider);
+    const QRect groove = part(QStyle::SC_ScrollBarGroove);
+    EXPECT_LT(across ? handle.width() : handle.height(), across ? groove.width() : groove.height());
+    // The handle stands at the start of the bar here; its far end borders the groove.
+    const QRect rest = part(QStyle::SC_ScrollBarAddPage);
+    ASSERT_FALSE(rest.isEmpty());
+    const QPoint middle = rest.center();
+    int edge = 255;
+    for (int d = -1; d <= 1; ++d) {
+      edge = std::min(edge, grey(across ? QPoint(handle.right() + d, middle.y())
+                                        : QPoint(middle.x(), handle.bottom() + d)));
+    }
+    EXPECT_LT(edge, grey(middle) - 60) << "the handle's outline shows against the groove";
+  }
+}
+
+// A view of the day with a cold morning: the whole day, or a scrolled window
+// of VScroll1 rows from row HScroll1 in the cold hours.
+struct DayView {
+  const char* name;
+  int vScroll;
+  int hScroll;  // -1: the whole day
+};
+
+void PrintTo(const DayView& view, std::ostream* out) { *out << view.name; }
+
+class GraphWindowDay : public GraphWindowTest, public ::testing::WithParamInterface<DayView> {};
+
+// What the operator sees: every time label inside the window, between the
+// plot and the legend strip, nothing of the chart under the legend box or
+// the scroll bars, and the coldest value of the day drawn.
+TEST_P(GraphWindowDay, TimeAxisAndValuesShowAboveTheLegendStrip) {
+  using namespace ChartPicture;
+  const DayView& v = GetParam();
+  m_view.setLabelGrafSet3(writeLog(QStringLiteral("240305.txt"), coldMorningLog()));
+  m_view.C_GrafUpisTrenutni();
+  ChartWidget& chart = m_window.chtGraf1();
+  ASSERT_EQ(chart.rowCount(), DayRows + 1);
+  int firstRow = 0;
+  int rows = DayRows;
+  if (v.hScroll >= 0) {
+    child<QScrollBar>("VScroll1")->setValue(v.vScroll);
+    child<QScrollBar>("HScroll1")->setValue(v.hScroll);
+    ASSERT_EQ(chart.rowCount(), v.vScroll);
+    ASSERT_EQ(chart.shownData().label(0), time(v.hScroll / 6));
+    firstRow = v.hScroll;
+    rows = v.vScroll;
+  }
+  chart.replot();
+  const QImage alone = chart.grab().toImage();  // the chart without what lies over it
+  const QImage seen = m_window.grab().toImage();
+  ASSERT_EQ(alone.size(), chart.size());
+  ASSERT_EQ(seen.size(), m_window.size());
+
+  int overlaysTop = m_window.height();
+  for (const char* name : {"txtLegendaGraf", "HScroll1", "VScroll1"}) {
+    SCOPED_TRACE(name);
+    const QRect place = child<QWidget>(name)->geometry().translated(-chart.pos());
+    overlaysTop = std::min(overlaysTop, place.top());
+    const auto drawn = otherThan(alone, place, Qt::black);
+    EXPECT_FALSE(drawn.has_value()) << "chart drawn under it at " << drawn->x() << "," << drawn->y();
+  }
+  const QRect belowWindow(0, m_window.height() - chart.y(), chart.width(), chart.height());
+  const auto hidden = otherThan(alone, belowWindow, Qt::black);
+  EXPECT_FALSE(hidden.has_value()) << "chart drawn below the window at " << hidden->y();
+
+  const QMap<double, QString>& ticks = chart.rowTicker().ticks();
+  ASSERT_FALSE(ticks.isEmpty());
+  const int plotBottom = chart.axisRect()->bottom();
+  const QFontMetrics metrics(chart.xAxis->tickLabelFont());
+  for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+    if (it.value().isEmpty()) continue;  // the empty last row
+    SCOPED_TRACE(it.value().toStdString());
+    const int width = metrics.horizontalAdvance(it.value());
+    const int left = int(chart.xAxis->coordToPixel(it.key())) - width / 2 + chart.x();
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + width, m_window.width());
+    const QRect between(left, plotBottom + 3, width, overlaysTop - plotBottom - 3);
+    EXPECT_TRUE(otherThan(seen, between, Qt::black).has_value()) << "label shown under the plot";
+    const QRect under(left, overlaysTop, width, chart.height());
+    EXPECT_FALSE(otherThan(alone, under, Qt::black).has_value()) << "label reaches the legend strip";
+  }
+  if (v.hScroll < 0) {
+    EXPECT_GE(ticks.size(), 12);
+    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+      if (it.value().isEmpty()) continue;
+      EXPECT_TRUE(it.value().endsWith(QStringLiteral(":00"))) << it.value().toStdString();
+      EXPECT_EQ(int(it.key()) % 360, 0) << "the first row of its hour";
+    }
+  } else {
+    EXPECT_EQ(ticks.size(), rows) << "a short window names every row";
+  }
+
+  const int coldEnd = std::min(ColdRows - firstRow, rows) - 1;
+  const double coldY = chart.yAxis->coordToPixel(Coldest);
+  EXPECT_LT(coldY, plotBottom - 2) << "the coldest value lies inside the plot";
+  auto green = [](const QColor& c) { return c.green() > 120 && c.red() < 80 && c.blue() < 80; };
+  EXPECT_GT(drawnAlong(alone, int(chart.xAxis->coordToPixel(0)) + 3,
+                       int(chart.xAxis->coordToPixel(coldEnd)) - 3, coldY, green),
+            0.95)
+      << "V04 at " << Coldest << " from the first row shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, GraphWindowDay,
+                         ::testing::Values(DayView{"WholeDay", 3, -1}, DayView{"ThreeRows", 3, 100},
+                                           DayView{"ThirtyRows", 30, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

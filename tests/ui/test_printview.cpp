@@ -1,11 +1,14 @@
 #include "ui/printview.h"
 
 #include "core/grafdata.h"
+#include "graph/cautodata4p.h"
 #include "platform/chartwidget.h"
 #include "platform/qtpageprinter.h"
+#include "platform/rowlabelticker.h"
 #include "print/printjob.h"
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
+#include "ui/chartpicture.h"
 #include "ui/test_printview_pdftools.h"
 #include "ui/twips.h"
 
@@ -166,6 +169,62 @@ TEST(PrintViewPage, ChartIsDrawnInThePrintColours) {
     SCOPED_TRACE(series);
     EXPECT_TRUE(found.contains(series));
   }
+}
+
+// The page of a day with a cold morning: the values and the time labels stand
+// above the legend line, nothing of the chart lies under it, the labels name
+// whole hours and the coldest value of the day is drawn.
+TEST(PrintViewPage, ChartShowsAboveTheLegendLine) {
+  using namespace ChartPicture;
+  constexpr double Dpi = 96;  // the page at its design size: one page pixel a design pixel
+  const QRect chartPlace(0, twipsAt(240, Dpi), twipsAt(15435, Dpi), twipsAt(11295, Dpi));
+  const QRect legendPlace(twipsAt(120, Dpi), twipsAt(11160, Dpi), twipsAt(15255, Dpi),
+                          twipsAt(285, Dpi));
+  PrintView view;
+  ChartWidget& chart = view.chtPrintGraf1();
+  chart.setData(CAutoData4P::parse(coldMorningLog(), 4));
+  ASSERT_EQ(chart.rowCount(), DayRows + 1);
+
+  // The chart alone, drawn as the page draws it; then the page, whose layout
+  // of the chart the geometry below reads.
+  QImage alone(chartPlace.size(), QImage::Format_RGB32);
+  {
+    QCPPainter painter(&alone);
+    chart.toPainter(&painter, alone.width(), alone.height());
+  }
+  QImage page(QSize(twipsAt(16005, Dpi), twipsAt(12525, Dpi)), QImage::Format_RGB32);
+  ASSERT_TRUE(view.paintPage(page));
+
+  const QRect underLegend = legendPlace.translated(-chartPlace.topLeft());
+  const auto drawn = otherThan(alone, underLegend, Qt::white);
+  EXPECT_FALSE(drawn.has_value()) << "chart drawn under the legend line at " << drawn->x() << ","
+                                  << drawn->y();
+
+  const QMap<double, QString>& ticks = chart.rowTicker().ticks();
+  ASSERT_GE(ticks.size(), 12);
+  const int plotBottom = chart.axisRect()->bottom() + chartPlace.top();
+  const QFontMetrics metrics(chart.xAxis->tickLabelFont());
+  for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+    if (it.value().isEmpty()) continue;  // the empty last row
+    SCOPED_TRACE(it.value().toStdString());
+    EXPECT_TRUE(it.value().endsWith(QStringLiteral(":00")));
+    EXPECT_EQ(int(it.key()) % 360, 0) << "the first row of its hour";
+    const int width = metrics.horizontalAdvance(it.value());
+    const int left = int(chart.xAxis->coordToPixel(it.key())) - width / 2 + chartPlace.left();
+    EXPECT_GE(left, 0);
+    EXPECT_LE(left + width, page.width());
+    const QRect between(left, plotBottom + 3, width, legendPlace.top() - plotBottom - 3);
+    EXPECT_TRUE(otherThan(page, between, Qt::white).has_value()) << "label printed under the plot";
+  }
+
+  const double coldY = chart.yAxis->coordToPixel(Coldest) + chartPlace.top();
+  EXPECT_LT(coldY, plotBottom - 2) << "the coldest value lies inside the plot";
+  const QColor v04 = fromBgr(ChartLook::print().series[3]);
+  EXPECT_GT(drawnAlong(page, int(chart.xAxis->coordToPixel(0)) + 3,
+                       int(chart.xAxis->coordToPixel(ColdRows - 1)) - 3, coldY,
+                       [&](const QColor& c) { return c == v04; }),
+            0.95)
+      << "V04 at " << Coldest << " from 00:00 to 04:00";
 }
 
 // The whole road of a page: the print job stamps the header and the printer
