@@ -119,7 +119,8 @@ protected:
   void start() {
     if (!QFileInfo(path("COM1")).isSymLink())
       ASSERT_TRUE(QFile::link(path("no-such-device"), path("COM1")));
-    m_app = std::make_unique<KelvorasApp>(ProgramLocation(m_dir.path(), Name), m_dialogs);
+    m_app = std::make_unique<KelvorasApp>(ProgramLocation(m_dir.path(), Name),
+                                          PlatformParts{.dialogs = &m_dialogs});
     m_app->Main();
   }
 
