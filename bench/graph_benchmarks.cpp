@@ -141,11 +141,13 @@ void BM_LiveRefresh(benchmark::State& state) {
   FileDialogs dialogs{QString()};
   GraphView view(module, charts.screen, charts.print, dialogs);
   FixedClock clock;
-  DailyLog log(location, clock, view);
+  DailyLog log(location, clock);
+  view.setLabelGrafSet3(dayFile);
   const std::array<float, 4> temp{21.37f, 22.5f, 0.0f, 19.25f};
 
   for (auto _ : state) {
     log.WriteLog(temp);
+    view.C_GrafUpisTrenutni();
     charts.screen.replot();
     charts.print.replot();
     state.PauseTiming();

@@ -47,7 +47,7 @@ struct KelvorasApp::Panel {
       : window(new PanelWindow(&app.m_frmMain)),
         link(*app.m_platform.port, *app.m_platform.timerCom),
         setup(link, *app.m_platform.port, *app.m_platform.pause, app.m_location.panelIniPath()),
-        log(app.m_location, *app.m_platform.clock, app.Graf1().view) {}
+        log(app.m_location, *app.m_platform.clock) {}
   // The request command cmdV01..cmdV04: the one way to a value request, for
   // the sampling cycle and the hidden buttons alike. A lost port is opened
   // again first.
@@ -163,6 +163,14 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   connect(&panel.link, &PanelLink::v04Received, this, [&panel] {
     panel.log.WriteLog({panel.link.Temp(1), panel.link.Temp(2), panel.link.Temp(3),
                         panel.link.Temp(4)});
+  });
+  // The graph view follows the log: pointed at the day's file after every
+  // line, and refreshed from it.
+  connect(&panel.log, &DailyLog::logWritten, this, [this](const LogWrite& written) {
+    GraphView& view = Graf1().view;
+    view.setLabel1(written.startFolder);
+    view.setLabelGrafSet3(written.logFile);
+    view.C_GrafUpisTrenutni();
   });
   connect(&panel.setup, &PanelSetup::settingsLoaded, window, [window](const PanelSettings& s) {
     window->setSettingsFields({s.Com, s.Baud, s.ID, s.Naziv, s.OutLabel});

@@ -35,8 +35,8 @@ class SettingsWindow;
 // a lost port and has PanelLink send the request;
 // each reply comes in through the serial port's notification into
 // PanelLink::ParseReply, which updates Temp(k) and its readout; the V04 reply
-// has DailyLog::WriteLog append the day's line and point the graph view at
-// the file, whose live refresh reads it into both charts; at STime+8 the
+// has DailyLog::WriteLog append the day's line and report the file, at which
+// the graph view is pointed and whose live refresh reads it into both charts; at STime+8 the
 // cycle ends with the automatic print check and starts counting again.
 //
 // Windows are created on first use, as each one's creation step expects:
