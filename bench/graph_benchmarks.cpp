@@ -6,7 +6,6 @@
 
 #include "core/clock.h"
 #include "core/dialogs.h"
-#include "core/module1.h"
 #include "graph/cautodata4p.h"
 #include "graph/chartlook.h"
 #include "graph/dailylog.h"
@@ -136,10 +135,10 @@ void BM_LiveRefresh(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(day);
   }
-  Module1 module;
+  GrafData grafData;
   Charts charts;
   FileDialogs dialogs{QString()};
-  GraphView view(module, charts.screen, charts.print, dialogs);
+  GraphView view(grafData, charts.screen, charts.print, dialogs);
   FixedClock clock;
   DailyLog log(location, clock);
   view.setLabelGrafSet3(dayFile);
@@ -264,10 +263,10 @@ bool isOpenSavedChild(int argc, char** argv) {
 }
 
 int runOpenSavedChild(const QString& path) {
-  Module1 module;
+  GrafData grafData;
   Charts charts;
   FileDialogs dialogs(path);
-  GraphView view(module, charts.screen, charts.print, dialogs);
+  GraphView view(grafData, charts.screen, charts.print, dialogs);
   QCoreApplication::processEvents();
   const double baseline = peakRssMb();
 

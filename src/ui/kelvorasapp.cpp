@@ -19,7 +19,7 @@
 struct KelvorasApp::Graph {
   Graph(KelvorasApp& app, Chart& printChart)
       : window(new GraphWindow(&app.m_frmMain)),
-        view(app.m_state, window->chtGraf1(), printChart, *app.m_platform.dialogs) {
+        view(app.m_state.grafData, window->chtGraf1(), printChart, *app.m_platform.dialogs) {
     window->setView(view);
   }
   GraphWindow* window;  // owned by the frame
@@ -30,7 +30,7 @@ struct KelvorasApp::Graph {
 struct KelvorasApp::Print {
   explicit Print(KelvorasApp& app)
       : job(view, *app.m_platform.pagePrinter, *app.m_platform.clock, *app.m_platform.pause),
-        requests(app.m_state, job, *app.m_platform.dialogs, app,
+        requests(app.m_state.VremeAutoPrinta, job, *app.m_platform.dialogs, app,
                  [&app] { app.m_frmMain.setEnabled(true); }) {
     app.m_qt.setPageSource(&view);
     QObject::connect(&view, &PrintView::printCommand, &view, [this] { job.C_Print(); });
@@ -66,9 +66,9 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
       m_location(std::move(location)),
       m_qt(m_location, given),
       m_platform(m_qt.parts()),
-      m_cycle(m_state, *m_platform.mainTimer, *m_platform.clock),
-      m_basicSettings(m_state, m_location, m_cycle, *this),
-      m_settingsEditor(m_state, m_basicSettings, *m_platform.mainTimer,
+      m_cycle(m_state.STime, m_state.TimerCount, *m_platform.mainTimer, *m_platform.clock),
+      m_basicSettings(m_state.settingsValues(), m_state.IniPath, m_location, m_cycle, *this),
+      m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, *m_platform.mainTimer,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs) {
   m_qt.setParentWindow(&m_frmMain);
   connectMenus();

@@ -90,7 +90,7 @@ public:
 
 // A printer that keeps no page: it counts the pages asked of it, and runs
 // onPrint at each while the print view stands as printed.
-class FakePagePrinter : public PagePrinter {
+class CountingPagePrinter : public PagePrinter {
 public:
   bool printPage() override {
     ++pages;

@@ -1,6 +1,5 @@
 #include "ui/graphwindow.h"
 
-#include "core/module1.h"
 #include "graph/chartlook.h"
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
@@ -66,11 +65,11 @@ protected:
   }
 
   QTemporaryDir m_dir;
-  Module1 m_module;
+  GrafData m_grafData;  // the shared GrafData
   FakeDialogs m_dialogs;
   ChartWidget m_printChart{ChartLook::print()};
   GraphWindow m_window;
-  GraphView m_view{m_module, m_window.chtGraf1(), m_printChart, m_dialogs};
+  GraphView m_view{m_grafData, m_window.chtGraf1(), m_printChart, m_dialogs};
 };
 
 TEST_F(GraphWindowTest, Layout) {

@@ -2,7 +2,7 @@
 // that start-up creates and places, the menus, the prints that a cycle end
 // or the operator asks for, and the connections between windows, logic and
 // platform. Its boxes and file dialogs are answered by FakeDialogs and its
-// pages go to FakePagePrinter, so no test ever prints on a printer of the
+// pages go to CountingPagePrinter, so no test ever prints on a printer of the
 // machine. The port COM1 is a link to a device that does not exist, so
 // opening it fails as for an unplugged panel, unless the simulated panel is
 // linked there; tests of the wiring give a FakeSerialPort, a fake clock and
@@ -164,7 +164,7 @@ protected:
   QTemporaryDir m_dir;
   FakeClock m_clock;  // the program's clock where a test gives it
   FakeDialogs m_dialogs;
-  FakePagePrinter m_printer;
+  CountingPagePrinter m_printer;
   PlatformParts m_given{.dialogs = &m_dialogs, .pagePrinter = &m_printer};
   std::unique_ptr<KelvorasApp> m_app;
 };
@@ -518,6 +518,30 @@ protected:
   FakeSerialPort m_port;
   FakePause m_pause;
 };
+
+// From start-up on MainTimer's ticks: with STime 10 the first V01 goes out on
+// the fifth tick, V02..V04 two ticks apart, and the next V01 18 ticks after
+// the first, each exactly its command and CR; the outputs are off from V01
+// to the cycle end.
+TEST_F(AppOnFakes, RequestsGoOutOnTheirTicksFromStartUp) {
+  writeFile("Probe.ini", basicSettings(10, ""));
+  start();
+  ASSERT_TRUE(m_mainTimer.isActive());
+  auto* outputs = child<QWidget>("frmOutputs");
+  ASSERT_NE(outputs, nullptr);
+  QStringList seen;
+  for (int tick = 1; tick <= 24; ++tick) {
+    const bool outputsBefore = outputs->isEnabled();
+    m_mainTimer.tick();
+    const QByteArray sent = m_port.takeWritten();
+    if (!sent.isEmpty()) seen.append(QStringLiteral("tick %1: %2").arg(tick).arg(QString::fromLatin1(sent)));
+    if (outputs->isEnabled() != outputsBefore)
+      seen.append(QStringLiteral("tick %1: outputs %2").arg(tick).arg(outputs->isEnabled() ? "on" : "off"));
+  }
+  const QStringList expected = {"tick 5: V01\r", "tick 5: outputs off", "tick 7: V02\r", "tick 9: V03\r",
+                                "tick 11: V04\r", "tick 13: outputs on", "tick 23: V01\r", "tick 23: outputs off"};
+  EXPECT_EQ(seen, expected);
+}
 
 enum class RequestBy { Cycle, HiddenButton };
 
