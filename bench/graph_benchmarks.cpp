@@ -6,7 +6,6 @@
 
 #include "core/clock.h"
 #include "core/dialogs.h"
-#include "core/module1.h"
 #include "graph/cautodata4p.h"
 #include "graph/chartlook.h"
 #include "graph/dailylog.h"
@@ -136,16 +135,18 @@ void BM_LiveRefresh(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(day);
   }
-  Module1 module;
+  GrafData grafData;
   Charts charts;
   FileDialogs dialogs{QString()};
-  GraphView view(module, charts.screen, charts.print, dialogs);
+  GraphView view(grafData, charts.screen, charts.print, dialogs);
   FixedClock clock;
-  DailyLog log(location, clock, view);
+  DailyLog log(location, clock);
+  view.setLabelGrafSet3(dayFile);
   const std::array<float, 4> temp{21.37f, 22.5f, 0.0f, 19.25f};
 
   for (auto _ : state) {
     log.WriteLog(temp);
+    view.C_GrafUpisTrenutni();
     charts.screen.replot();
     charts.print.replot();
     state.PauseTiming();
@@ -262,10 +263,10 @@ bool isOpenSavedChild(int argc, char** argv) {
 }
 
 int runOpenSavedChild(const QString& path) {
-  Module1 module;
+  GrafData grafData;
   Charts charts;
   FileDialogs dialogs(path);
-  GraphView view(module, charts.screen, charts.print, dialogs);
+  GraphView view(grafData, charts.screen, charts.print, dialogs);
   QCoreApplication::processEvents();
   const double baseline = peakRssMb();
 

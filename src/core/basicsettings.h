@@ -19,8 +19,10 @@ public:
   static const QString DefaultLegend;
   static constexpr qint16 DefaultSTime = 300;
 
-  BasicSettings(Module1& state, ProgramLocation location, SamplingCycle& cycle,
-                SettingsTargets& targets);
+  // values and iniPath are the shared state's; IniPath is formed anew at
+  // every load.
+  BasicSettings(BasicSettingsValues values, QString& iniPath, ProgramLocation location,
+                SamplingCycle& cycle, SettingsTargets& targets);
 
   // Reads the file (or takes the defaults), then hands the legend to the
   // graph window and the print view, restarts the cycle when STime > 0 and
@@ -34,7 +36,8 @@ private:
   bool readFile();
   void takeDefaults();
 
-  Module1& m_state;
+  BasicSettingsValues m_values;
+  QString& m_iniPath;
   ProgramLocation m_location;
   SamplingCycle& m_cycle;
   SettingsTargets& m_targets;

@@ -5,8 +5,21 @@
 #include <QString>
 #include <array>
 
+// The values the basic settings file holds and the settings window edits,
+// as references into the shared state.
+struct BasicSettingsValues {
+  qint16& STime;
+  QString& VremeAutoPrinta;
+  QString& LegendaGraf1;  // LegendaGraf(1)
+  QString& Naziv1;
+  QString& Naziv2;
+  QString& Naziv3;
+  QString& Naziv4;
+};
+
 // The program's shared state, one instance for the whole run. Texts start
-// empty and numbers at zero; the comments name who writes each value.
+// empty and numbers at zero; the comments name who writes each value. Each
+// class is handed the fields it uses, not the whole.
 struct Module1 {
   qint16 STime = 0;           // sampling pause in seconds; 0 stops sampling (settings)
   qint16 TimerCount = 0;      // ticks counted by the sampling cycle
@@ -15,4 +28,8 @@ struct Module1 {
   QString Naziv1, Naziv2, Naziv3, Naziv4;  // the operator's labels of V01..V04
   QString IniPath;            // full path of the basic settings file
   GrafData grafData;          // the rows of the log file read last
+
+  BasicSettingsValues settingsValues() {
+    return {STime, VremeAutoPrinta, LegendaGraf[1], Naziv1, Naziv2, Naziv3, Naziv4};
+  }
 };

@@ -2,22 +2,22 @@
 
 #include <algorithm>
 
-SamplingCycle::SamplingCycle(Module1& state, Timer& mainTimer, Clock& clock)
-    : m_state(state), m_mainTimer(mainTimer), m_clock(clock) {
+SamplingCycle::SamplingCycle(const qint16& sTime, qint16& timerCount, Timer& mainTimer, Clock& clock)
+    : m_sTime(sTime), m_timerCount(timerCount), m_mainTimer(mainTimer), m_clock(clock) {
   m_mainTimer.setTimeoutHandler([this] { tick(); });
 }
 
 int SamplingCycle::cycleSTime() const {
-  return std::min<int>(m_state.STime, LargestSTime);
+  return std::min<int>(m_sTime, LargestSTime);
 }
 
 void SamplingCycle::tick() {
   const QString timeText = m_clock.now().toString(QStringLiteral("HH:mm"));
-  if (m_state.TimerCount < 32767) ++m_state.TimerCount;
-  emit statusTextChanged(QStringLiteral("STime:%1  Timer:%2").arg(m_state.STime).arg(m_state.TimerCount));
+  if (m_timerCount < 32767) ++m_timerCount;
+  emit statusTextChanged(QStringLiteral("STime:%1  Timer:%2").arg(m_sTime).arg(m_timerCount));
 
   // In int, so STime + 8 cannot overflow.
-  const int count = m_state.TimerCount;
+  const int count = m_timerCount;
   const int sTime = cycleSTime();
   if (count == sTime) {
     emit outputsEnabledChanged(false);
@@ -32,7 +32,7 @@ void SamplingCycle::tick() {
     // The print check may pause and handle a nested tick; the reset below
     // still follows it.
     emit cycleEnded(timeText);
-    m_state.TimerCount = 0;
+    m_timerCount = 0;
     emit outputsEnabledChanged(true);
   }
 }
@@ -46,8 +46,8 @@ void SamplingCycle::stop() {
 }
 
 void SamplingCycle::restartFromSettings() {
-  if (m_state.STime <= 0) return;
-  m_state.TimerCount = qint16(cycleSTime() - 5);
+  if (m_sTime <= 0) return;
+  m_timerCount = qint16(cycleSTime() - 5);
   m_mainTimer.start();
 }
 

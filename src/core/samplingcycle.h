@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/clock.h"
-#include "core/module1.h"
 #include "core/timer.h"
 
 #include <QObject>
@@ -22,8 +21,9 @@ class SamplingCycle : public QObject {
 public:
   static constexpr int LargestSTime = 32767 - 8;
 
-  // Installs tick() as the timer's handler.
-  SamplingCycle(Module1& state, Timer& mainTimer, Clock& clock);
+  // Installs tick() as the timer's handler. sTime and timerCount are the
+  // shared STime and TimerCount.
+  SamplingCycle(const qint16& sTime, qint16& timerCount, Timer& mainTimer, Clock& clock);
 
   void tick();                 // MainTimer_Timer
   void start();                // menu Start: starts the timer if stopped
@@ -42,7 +42,8 @@ signals:
 private:
   int cycleSTime() const;
 
-  Module1& m_state;
+  const qint16& m_sTime;
+  qint16& m_timerCount;
   Timer& m_mainTimer;
   Clock& m_clock;
 };

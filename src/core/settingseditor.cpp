@@ -1,7 +1,6 @@
 #include "core/settingseditor.h"
 
 #include "core/dialogs.h"
-#include "core/module1.h"
 #include "core/timer.h"
 
 #include <algorithm>
@@ -17,14 +16,14 @@ struct StoredValues {
   QString naziv1, naziv2, naziv3, naziv4;
 };
 
-StoredValues snapshot(const Module1& m) {
-  return {m.STime, m.VremeAutoPrinta, m.LegendaGraf[1], m.Naziv1, m.Naziv2, m.Naziv3, m.Naziv4};
+StoredValues snapshot(const BasicSettingsValues& m) {
+  return {m.STime, m.VremeAutoPrinta, m.LegendaGraf1, m.Naziv1, m.Naziv2, m.Naziv3, m.Naziv4};
 }
 
-void restore(Module1& m, const StoredValues& v) {
+void restore(const BasicSettingsValues& m, const StoredValues& v) {
   m.STime = v.sTime;
   m.VremeAutoPrinta = v.vremeAutoPrinta;
-  m.LegendaGraf[1] = v.legenda;
+  m.LegendaGraf1 = v.legenda;
   m.Naziv1 = v.naziv1;
   m.Naziv2 = v.naziv2;
   m.Naziv3 = v.naziv3;
@@ -32,9 +31,11 @@ void restore(Module1& m, const StoredValues& v) {
 }
 }  // namespace
 
-SettingsEditor::SettingsEditor(Module1& module, SettingsStore& store, Timer& mainTimer,
-                               std::function<void(bool)> setMainWindowEnabled, Dialogs& dialogs)
-    : m_module(module),
+SettingsEditor::SettingsEditor(BasicSettingsValues values, const QString& iniPath, SettingsStore& store,
+                               Timer& mainTimer, std::function<void(bool)> setMainWindowEnabled,
+                               Dialogs& dialogs)
+    : m_values(values),
+      m_iniPath(iniPath),
       m_store(store),
       m_mainTimer(mainTimer),
       m_setMainWindowEnabled(std::move(setMainWindowEnabled)),
@@ -50,7 +51,7 @@ QString SettingsEditor::timeFormatWarningTitle() { return QStringLiteral("Input 
 QString SettingsEditor::writeFailedTitle() { return QStringLiteral("Settings not saved!"); }
 
 QString SettingsEditor::writeFailedText() const {
-  return QStringLiteral("The settings file could not be written:") + QStringLiteral("\r\n") + m_module.IniPath +
+  return QStringLiteral("The settings file could not be written:") + QStringLiteral("\r\n") + m_iniPath +
          QStringLiteral("\r\n") +
          QStringLiteral("The settings in use are unchanged. Make the program's folder writable and press "
                         "Save - Close again, or close this window to leave the settings as they are.");
@@ -59,12 +60,12 @@ QString SettingsEditor::writeFailedText() const {
 SettingsFields SettingsEditor::load() {
   m_setMainWindowEnabled(false);
   SettingsFields fields;
-  fields.legend = m_module.LegendaGraf[1];
+  fields.legend = m_values.LegendaGraf1;
   // A period outside the scroll bar's range (only a hand-edited file holds
   // one) is shown at the nearest end, so what the window shows is what it saves.
-  fields.sTime = std::clamp<int>(m_module.STime, 0, MaxSTime);
-  fields.autoPrintTime = m_module.VremeAutoPrinta.size() == TimeLength ? m_module.VremeAutoPrinta : QString();
-  fields.naziv = {m_module.Naziv1, m_module.Naziv2, m_module.Naziv3, m_module.Naziv4};
+  fields.sTime = std::clamp<int>(m_values.STime, 0, MaxSTime);
+  fields.autoPrintTime = m_values.VremeAutoPrinta.size() == TimeLength ? m_values.VremeAutoPrinta : QString();
+  fields.naziv = {m_values.Naziv1, m_values.Naziv2, m_values.Naziv3, m_values.Naziv4};
   return fields;
 }
 
@@ -77,24 +78,24 @@ SettingsEditor::SaveOutcome SettingsEditor::saveClose(SettingsFields& fields) {
     return SaveOutcome::InputError;
   }
 
-  const StoredValues before = snapshot(m_module);
+  const StoredValues before = snapshot(m_values);
   if (n < 2) {
     fields.autoPrintTime.clear();
-    m_module.VremeAutoPrinta.clear();
+    m_values.VremeAutoPrinta.clear();
   }
-  m_module.LegendaGraf[1] = fields.legend;
-  m_module.VremeAutoPrinta = fields.autoPrintTime;
+  m_values.LegendaGraf1 = fields.legend;
+  m_values.VremeAutoPrinta = fields.autoPrintTime;
   if (fields.sTime >= 1 && fields.sTime < MinSTime) fields.sTime = MinSTime;
-  m_module.STime = qint16(std::clamp(fields.sTime, 0, MaxSTime));
-  m_module.Naziv1 = fields.naziv[0];
-  m_module.Naziv2 = fields.naziv[1];
-  m_module.Naziv3 = fields.naziv[2];
-  m_module.Naziv4 = fields.naziv[3];
+  m_values.STime = qint16(std::clamp(fields.sTime, 0, MaxSTime));
+  m_values.Naziv1 = fields.naziv[0];
+  m_values.Naziv2 = fields.naziv[1];
+  m_values.Naziv3 = fields.naziv[2];
+  m_values.Naziv4 = fields.naziv[3];
 
   if (!m_store.SaveSettings()) {
     // Memory keeps what the file still holds; the operator keeps the entries
     // and the main window stays disabled until a save succeeds or the close box is used.
-    restore(m_module, before);
+    restore(m_values, before);
     m_dialogs.warn(writeFailedTitle(), writeFailedText());
     return SaveOutcome::WriteFailed;
   }

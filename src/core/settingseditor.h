@@ -4,9 +4,10 @@
 #include <array>
 #include <functional>
 
+#include "core/module1.h"
+
 class Dialogs;
 class Timer;
-struct Module1;
 
 // What the settings window needs of the basic settings file.
 class SettingsStore {
@@ -42,8 +43,9 @@ public:
   static constexpr int MaxSTime = 7200;  // the scroll bar's top
   static constexpr int MinSTime = 10;    // the shortest period that samples
 
-  SettingsEditor(Module1& module, SettingsStore& store, Timer& mainTimer,
-                 std::function<void(bool)> setMainWindowEnabled, Dialogs& dialogs);
+  // values and iniPath are the shared state's.
+  SettingsEditor(BasicSettingsValues values, const QString& iniPath, SettingsStore& store,
+                 Timer& mainTimer, std::function<void(bool)> setMainWindowEnabled, Dialogs& dialogs);
 
   // Runs once for every newly created window: disables the main window and
   // returns what the fields show.
@@ -62,7 +64,8 @@ public:
   QString writeFailedText() const;
 
 private:
-  Module1& m_module;
+  BasicSettingsValues m_values;
+  const QString& m_iniPath;
   SettingsStore& m_store;
   Timer& m_mainTimer;
   std::function<void(bool)> m_setMainWindowEnabled;

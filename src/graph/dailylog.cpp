@@ -3,13 +3,12 @@
 #include "core/clock.h"
 #include "core/recordfile.h"
 #include "graph/foldersync.h"
-#include "graph/graphview.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-DailyLog::DailyLog(ProgramLocation location, Clock& clock, GraphView& graph)
-    : m_location(std::move(location)), m_clock(clock), m_graph(graph) {}
+DailyLog::DailyLog(ProgramLocation location, Clock& clock, QObject* parent)
+    : QObject(parent), m_location(std::move(location)), m_clock(clock) {}
 
 void DailyLog::WriteLog(const std::array<float, 4>& temp) {
   // The date is read before the time: across midnight the line goes to the
@@ -20,18 +19,17 @@ void DailyLog::WriteLog(const std::array<float, 4>& temp) {
   const QString startFolder = logFolder + QDir::separator();
 
   // Every failure below is passed over: the line of this period is lost and
-  // the graph view is pointed at the file and refreshed all the same.
+  // the report follows all the same.
   if (QDir().mkdir(logFolder)) syncFolder(m_location.folder());
   const QString logFile = startFolder + dateText + QStringLiteral(".txt");
   const bool created = !QFileInfo::exists(logFile);
   RecordFile file;
+  bool written = false;
   if (file.open(logFile, RecordFile::Mode::Append)) {
-    file.WriteRecordLine({timeText, temp[0], temp[1], temp[2], temp[3]});
+    written = file.WriteRecordLine({timeText, temp[0], temp[1], temp[2], temp[3]});
     file.close();
     if (created) syncFolder(logFolder);
   }
 
-  m_graph.setLabel1(startFolder);
-  m_graph.setLabelGrafSet3(logFile);
-  m_graph.C_GrafUpisTrenutni();
+  emit logWritten({startFolder, logFile, written});
 }

@@ -2,27 +2,41 @@
 
 #include "core/programlocation.h"
 
+#include <QObject>
+#include <QString>
 #include <array>
 
 class Clock;
-class GraphView;
+
+// What one WriteLog did, for the graph view and anyone else who follows the
+// log.
+struct LogWrite {
+  QString startFolder;  // LogFolder and the separator: where the open dialog starts
+  QString logFile;      // the day's file, whether the line got into it or not
+  bool lineWritten = false;  // false: the line of this period is lost
+};
 
 // The daily log: after every V04 reply, one line of the time and the four
-// latest values is appended to the day's file <folder>/<name>Log/yymmdd.txt,
-// and the graph view is pointed at that file and redrawn from it.
+// latest values is appended to the day's file <folder>/<name>Log/yymmdd.txt.
+// Each call reports the file it wrote to; whoever shows the log points the
+// graph view at that file and refreshes it.
 //
-// Nothing here reports an error: a line that cannot be written is lost and
-// the next period simply tries again. The graph view is pointed at the file
-// and refreshed in any case.
-class DailyLog {
+// Nothing here reports an error to the operator: a line that cannot be
+// written is lost and the next period simply tries again. The report comes
+// in any case.
+class DailyLog : public QObject {
+  Q_OBJECT
 public:
-  DailyLog(ProgramLocation location, Clock& clock, GraphView& graph);
+  DailyLog(ProgramLocation location, Clock& clock, QObject* parent = nullptr);
 
   // temp holds Temp(1)..Temp(4) as they stand.
   void WriteLog(const std::array<float, 4>& temp);
 
+signals:
+  // After every WriteLog, once the line is in the file or lost.
+  void logWritten(const LogWrite& write);
+
 private:
   ProgramLocation m_location;
   Clock& m_clock;
-  GraphView& m_graph;
 };

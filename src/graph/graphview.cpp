@@ -1,7 +1,6 @@
 #include "graph/graphview.h"
 
 #include "core/dialogs.h"
-#include "core/module1.h"
 #include "graph/cautodata4p.h"
 #include "graph/chart.h"
 
@@ -14,10 +13,10 @@ const QString OpenFilter = QStringLiteral("txt Files (*.txt)|*.txt");
 const QString PrintFilePrefix = QStringLiteral(" File:");
 }  // namespace
 
-GraphView::GraphView(Module1& module, Chart& screen, Chart& print, Dialogs& dialogs,
+GraphView::GraphView(GrafData& grafData, Chart& screen, Chart& print, Dialogs& dialogs,
                      QObject* parent)
     : QObject(parent),
-      m_module(module),
+      m_grafData(grafData),
       m_screen(screen),
       m_print(print),
       m_dialogs(dialogs),
@@ -35,7 +34,7 @@ void GraphView::setLabelGrafSet3(const QString& path) {
 
 GrafData GraphView::readShown() {
   const CAutoData4P reader;
-  return reader.GetGraf1(m_labelGrafSet3, m_colCount, m_module.grafData);
+  return reader.GetGraf1(m_labelGrafSet3, m_colCount, m_grafData);
 }
 
 void GraphView::showLoaded(const GrafData& screenData) {
@@ -64,7 +63,7 @@ void GraphView::C_GrafUpias() {
 
   // Read into a copy first, so that a file that cannot be read leaves the
   // charts, the print view and the path shown as they were.
-  GrafData shared = m_module.grafData;
+  GrafData shared = m_grafData;
   GrafData screenData;
   try {
     screenData = CAutoData4P().GetGraf1(fileName, m_colCount, shared);
@@ -74,7 +73,7 @@ void GraphView::C_GrafUpias() {
     emit fileUnreadable(fileName);
     return;
   }
-  m_module.grafData = shared;
+  m_grafData = shared;
   setLabelGrafSet3(fileName);
   try {
     showLoaded(screenData);
@@ -96,7 +95,7 @@ void GraphView::HScroll1_Change(int value) {
   emit scrollRangeChanged(HScrollMinimum, m_hMaximum, m_hValue);
 
   const int h = m_hValue;
-  const GrafData& data = m_module.grafData;
+  const GrafData& data = m_grafData;
   // The window copies rows h..h+v and the chart keeps the first v of them; a
   // window that reaches past the last row leaves the chart as it was.
   if (qint64(h) + v >= data.rowCount()) return;

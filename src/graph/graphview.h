@@ -7,7 +7,6 @@
 
 class Chart;
 class Dialogs;
-struct Module1;
 
 // The logic of the graph window Graf1: which file the charts show, the load
 // of both charts from it (the live refresh after every log line, or a saved
@@ -33,7 +32,8 @@ public:
   static constexpr int VScrollSmallStep = 1;
   static constexpr int VScrollInitialValue = 3;  // set by the creation step
 
-  GraphView(Module1& module, Chart& screen, Chart& print, Dialogs& dialogs,
+  // grafData is the shared GrafData, filled by every load.
+  GraphView(GrafData& grafData, Chart& screen, Chart& print, Dialogs& dialogs,
             QObject* parent = nullptr);
 
   // Hidden labels of the window.
@@ -83,7 +83,7 @@ private:
   GrafData readShown();
   void showLoaded(const GrafData& screenData);
 
-  Module1& m_module;
+  GrafData& m_grafData;
   Chart& m_screen;
   Chart& m_print;
   Dialogs& m_dialogs;

@@ -1,12 +1,11 @@
 #include "print/printrequests.h"
 
 #include "core/dialogs.h"
-#include "core/module1.h"
 #include "print/autoprintflag.h"
 
-PrintRequests::PrintRequests(const Module1& state, PrintJob& job, Dialogs& dialogs,
+PrintRequests::PrintRequests(const QString& vremeAutoPrinta, PrintJob& job, Dialogs& dialogs,
                              AutoPrintFlag& flag, std::function<void()> enableMainWindow)
-    : m_state(state),
+    : m_vremeAutoPrinta(vremeAutoPrinta),
       m_job(job),
       m_dialogs(dialogs),
       m_flag(flag),
@@ -24,7 +23,7 @@ void PrintRequests::Command2() {
 }
 
 void PrintRequests::AutoPrintCheck(const QString& now) {
-  const QString& at = m_state.VremeAutoPrinta;
+  const QString& at = m_vremeAutoPrinta;
   if (at.size() != 5) return;
   // Plain text comparisons, character by character.
   if (now < at || now > QStringLiteral("23:59")) return;

@@ -7,7 +7,6 @@
 
 class AutoPrintFlag;
 class Dialogs;
-struct Module1;
 
 // The three ways a print is asked for or prepared: on demand after a
 // question (Command2, the menu item "Print Graph"), automatically once after
@@ -15,7 +14,8 @@ struct Module1;
 // end), and the printer choice (the menu item "Printer").
 class PrintRequests {
 public:
-  PrintRequests(const Module1& state, PrintJob& job, Dialogs& dialogs, AutoPrintFlag& flag,
+  // vremeAutoPrinta is the shared VremeAutoPrinta.
+  PrintRequests(const QString& vremeAutoPrinta, PrintJob& job, Dialogs& dialogs, AutoPrintFlag& flag,
                 std::function<void()> enableMainWindow);
 
   void Command2();
@@ -26,7 +26,7 @@ public:
   bool ChoosePrinter();
 
 private:
-  const Module1& m_state;
+  const QString& m_vremeAutoPrinta;
   PrintJob& m_job;
   Dialogs& m_dialogs;
   AutoPrintFlag& m_flag;

@@ -5,7 +5,6 @@
 #include "panel/panellink.h"
 #include "panel/panelsetup.h"
 #include "platform/chartwidget.h"
-#include "platform/qtserialport.h"
 #include "print/printjob.h"
 #include "print/printrequests.h"
 #include "ui/graphwindow.h"
@@ -17,15 +16,11 @@
 
 #include <QAction>
 
-namespace {
-constexpr int MainTimerMs = 1000;
-}
-
 // The graph window Graf1 with its chart and the logic behind it.
 struct KelvorasApp::Graph {
   Graph(KelvorasApp& app, Chart& printChart)
       : window(new GraphWindow(&app.m_frmMain)),
-        view(app.m_state, window->chtGraf1(), printChart, app.m_dialogs) {
+        view(app.m_state.grafData, window->chtGraf1(), printChart, *app.m_platform.dialogs) {
     window->setView(view);
   }
   GraphWindow* window;  // owned by the frame
@@ -35,9 +30,10 @@ struct KelvorasApp::Graph {
 // The print view frmAutoPrintGraf1, the print job and the print requests.
 struct KelvorasApp::Print {
   explicit Print(KelvorasApp& app)
-      : job(view, app.m_pagePrinter, app.m_clock, app.m_pause),
-        requests(app.m_state, job, app.m_dialogs, app, [&app] { app.m_frmMain.setEnabled(true); }) {
-    app.m_pagePrinter.setPageSource(&view);
+      : job(view, *app.m_platform.pagePrinter, *app.m_platform.clock, *app.m_platform.pause),
+        requests(app.m_state.VremeAutoPrinta, job, *app.m_platform.dialogs, app,
+                 [&app] { app.m_frmMain.setEnabled(true); }) {
+    app.m_qt.setPageSource(&view);
     QObject::connect(&view, &PrintView::printCommand, &view, [this] { job.C_Print(); });
   }
   PrintView view;
@@ -45,44 +41,39 @@ struct KelvorasApp::Print {
   PrintRequests requests;
 };
 
-// The panel window Panel1 with its serial port, the panel protocol, the
+// The panel window Panel1 with the panel protocol on the serial port, the
 // panel settings and the daily log that follows every V04 reply.
 struct KelvorasApp::Panel {
   explicit Panel(KelvorasApp& app)
       : window(new PanelWindow(&app.m_frmMain)),
-        port(app.m_location.folder()),
-        timerCom(PanelLink::TimerComMs, true),
-        link(port, timerCom),
-        setup(link, port, app.m_pause, app.m_location.panelIniPath()),
-        log(app.m_location, app.m_clock, app.Graf1().view) {}
+        link(*app.m_platform.port, *app.m_platform.timerCom),
+        setup(link, *app.m_platform.port, *app.m_platform.pause, app.m_location.panelIniPath()),
+        log(app.m_location, *app.m_platform.clock) {}
+  // The request command cmdV01..cmdV04: the one way to a value request, for
+  // the sampling cycle and the hidden buttons alike. A lost port is opened
+  // again first.
+  void request(int k) {
+    setup.reopenIfLost();
+    link.requestValue(k);
+  }
   PanelWindow* window;  // owned by the frame
-  QtSerialPort port;
-  QtTimer timerCom;
   PanelLink link;
   PanelSetup setup;
   DailyLog log;
 };
 
-KelvorasApp::KelvorasApp(ProgramLocation location, QObject* parent)
-    : KelvorasApp(std::move(location), nullptr, parent) {}
-
-KelvorasApp::KelvorasApp(ProgramLocation location, Dialogs& dialogs, QObject* parent)
-    : KelvorasApp(std::move(location), &dialogs, parent) {}
-
-KelvorasApp::KelvorasApp(ProgramLocation location, Dialogs* dialogs, QObject* parent)
+KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, QObject* parent)
     : QObject(parent),
       m_location(std::move(location)),
-      m_mainTimer(MainTimerMs, false),
-      m_cycle(m_state, m_mainTimer, m_clock),
-      m_basicSettings(m_state, m_location, m_cycle, *this),
-      m_pagePrinter(m_location.printFolder()),
-      m_qtDialogs(m_pagePrinter.printer()),
-      m_dialogs(dialogs ? *dialogs : m_qtDialogs),
-      m_settingsEditor(m_state, m_basicSettings, m_mainTimer,
-                       [this](bool enabled) { m_frmMain.setEnabled(enabled); }, m_dialogs) {
-  m_qtDialogs.setParentWindow(&m_frmMain);
+      m_qt(m_location, given),
+      m_platform(m_qt.parts()),
+      m_cycle(m_state.STime, m_state.TimerCount, *m_platform.mainTimer, *m_platform.clock),
+      m_basicSettings(m_state.settingsValues(), m_state.IniPath, m_location, m_cycle, *this),
+      m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, *m_platform.mainTimer,
+                       [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs) {
+  m_qt.setParentWindow(&m_frmMain);
   connect(&m_statusStrip, &StatusStrip::textChanged, &m_frmMain, &MainWindow::setStatusText);
-  connect(&m_pagePrinter, &QtPagePrinter::pageDelivered, &m_statusStrip,
+  connect(&m_qt.pagePrinter(), &QtPagePrinter::pageDelivered, &m_statusStrip,
           &StatusStrip::setPageDelivered);
   connect(&m_frmMain, &MainWindow::closeRefused, this, &KelvorasApp::bringSettingsForward);
   connectMenus();
@@ -191,11 +182,18 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   connect(&panel.link, &PanelLink::statusChanged, window, &PanelWindow::setStatus);
   connect(&panel.link, &PanelLink::readoutChanged, window, &PanelWindow::setReadout);
   connect(&panel.link, &PanelLink::outputChanged, window, &PanelWindow::setOutputColour);
-  connect(&panel.link, &PanelLink::v04Received, this, [this, &panel] {
+  connect(&panel.link, &PanelLink::v04Received, this, [&panel] {
     panel.log.WriteLog({panel.link.Temp(1), panel.link.Temp(2), panel.link.Temp(3),
                         panel.link.Temp(4)});
-    // The daily log has just pointed the graph at the day's file.
-    m_statusStrip.setTodaysFile(Graf1().view.LabelGrafSet3());
+  });
+  // The graph view follows the log: pointed at the day's file after every
+  // line, and refreshed from it.
+  connect(&panel.log, &DailyLog::logWritten, this, [this](const LogWrite& written) {
+    m_statusStrip.setTodaysFile(written.logFile);
+    GraphView& view = Graf1().view;
+    view.setLabel1(written.startFolder);
+    view.setLabelGrafSet3(written.logFile);
+    view.C_GrafUpisTrenutni();
   });
   connect(&panel.setup, &PanelSetup::settingsLoaded, window, [window](const PanelSettings& s) {
     window->setSettingsFields({s.Com, s.Baud, s.ID, s.Naziv, s.OutLabel});
@@ -203,7 +201,7 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
     for (int k = 1; k <= 8; ++k) window->setOutputCaption(k, s.OutLabel[k - 1]);
   });
   connect(window, &PanelWindow::outputClicked, &panel.link, &PanelLink::clickOutput);
-  connect(window, &PanelWindow::valueCommandTriggered, &panel.link, &PanelLink::requestValue);
+  connect(window, &PanelWindow::valueCommandTriggered, this, [&panel](int k) { panel.request(k); });
   connect(window, &PanelWindow::printCommandTriggered, this,
           [this] { frmAutoPrintGraf1().requests.Command2(); });
   connect(window, &PanelWindow::saveCloseClicked, this, [&panel, window] {
@@ -215,13 +213,18 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   connect(&m_cycle, &SamplingCycle::statusTextChanged, window, &PanelWindow::setZaTimerText);
   connect(&m_cycle, &SamplingCycle::outputsEnabledChanged, window,
           &PanelWindow::setOutputsEnabled);
-  connect(&m_cycle, &SamplingCycle::valueRequested, &panel.link, [&panel](int k) {
-    panel.setup.reopenIfLost();
-    panel.link.requestValue(k);
-  });
+  connect(&m_cycle, &SamplingCycle::valueRequested, this, [&panel](int k) { panel.request(k); });
 
   panel.setup.load();
   return panel;
+}
+
+GraphView& KelvorasApp::graphView() {
+  return Graf1().view;
+}
+
+PanelLink& KelvorasApp::panelLink() {
+  return Panel1().link;
 }
 
 SettingsWindow& KelvorasApp::frmSettings() {

@@ -7,11 +7,8 @@
 #include "core/settingseditor.h"
 #include "core/settingstargets.h"
 #include "core/statusstrip.h"
-#include "platform/qtdialogs.h"
-#include "platform/qteventpause.h"
-#include "platform/qtpageprinter.h"
-#include "platform/qttimer.h"
-#include "platform/systemclock.h"
+#include "platform/platformparts.h"
+#include "platform/qtplatform.h"
 #include "print/autoprintflag.h"
 #include "ui/mainwindow.h"
 
@@ -19,21 +16,28 @@
 #include <QPointer>
 #include <memory>
 
+class GraphView;
 class GraphWindow;
 class HelpWindow;
+class PanelLink;
 class PanelWindow;
 class PrintView;
 class SettingsWindow;
 
-// The program: its shared state, its windows and the logic behind them, and
-// the start-up order that creates them.
+// The program: its shared state, its windows and the logic behind them, the
+// start-up order that creates them, and every connection between windows,
+// logic and platform parts. The program runs on Qt's platform parts; tests
+// run the same wiring on their own clock, timers, port, pause, dialogs or
+// page printer.
 //
 // The road of one sampling period: MainTimer ticks SamplingCycle; at the
-// counts STime..STime+6 it asks the panel window's PanelLink for V01..V04;
+// counts STime..STime+6 it requests V01..V04 through the panel window's
+// request command (the path of the hidden cmdV01..cmdV04 too), which reopens
+// a lost port and has PanelLink send the request;
 // each reply comes in through the serial port's notification into
 // PanelLink::ParseReply, which updates Temp(k) and its readout; the V04 reply
-// has DailyLog::WriteLog append the day's line and point the graph view at
-// the file, whose live refresh reads it into both charts; at STime+8 the
+// has DailyLog::WriteLog append the day's line and report the file, at which
+// the graph view is pointed and whose live refresh reads it into both charts; at STime+8 the
 // cycle ends with the automatic print check and starts counting again.
 //
 // Windows are created on first use, as each one's creation step expects:
@@ -43,10 +47,9 @@ class SettingsWindow;
 class KelvorasApp : public QObject, private SettingsTargets, private AutoPrintFlag {
   Q_OBJECT
 public:
-  explicit KelvorasApp(ProgramLocation location, QObject* parent = nullptr);
-  // The operator's boxes and file dialogs go to the given dialogs instead of
-  // Qt's, so tests answer them.
-  KelvorasApp(ProgramLocation location, Dialogs& dialogs, QObject* parent = nullptr);
+  // The parts given take the place of Qt's.
+  explicit KelvorasApp(ProgramLocation location, const PlatformParts& given = {},
+                       QObject* parent = nullptr);
   ~KelvorasApp() override;
 
   // The frame's load step, then the frame is shown with its child windows.
@@ -55,6 +58,8 @@ public:
   MainWindow& frmMain() { return m_frmMain; }
   Module1& state() { return m_state; }
   SamplingCycle& cycle() { return m_cycle; }
+  GraphView& graphView();
+  PanelLink& panelLink();
 
 private:
   struct Graph;
@@ -72,8 +77,6 @@ private:
   Panel& Panel1();
   SettingsWindow& frmSettings();
 
-  KelvorasApp(ProgramLocation location, Dialogs* dialogs, QObject* parent);
-
   void connectMenus();
   void openBasicSettings();
   void bringSettingsForward();
@@ -81,14 +84,10 @@ private:
 
   ProgramLocation m_location;
   Module1 m_state;
-  SystemClock m_clock;
-  QtEventPause m_pause;
-  QtTimer m_mainTimer;
+  QtPlatform m_qt;
+  const PlatformParts& m_platform;  // every part, Qt's where none was given
   SamplingCycle m_cycle;
   BasicSettings m_basicSettings;
-  QtPagePrinter m_pagePrinter;
-  QtDialogs m_qtDialogs;
-  Dialogs& m_dialogs;  // m_qtDialogs unless others were given
   SettingsEditor m_settingsEditor;
   MainWindow m_frmMain;
   StatusStrip m_statusStrip;  // what sbStatusBar shows

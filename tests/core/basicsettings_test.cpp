@@ -53,9 +53,10 @@ protected:
   Module1 m_state;
   FakeTimer m_timer;
   FakeClock m_clock;
-  SamplingCycle m_cycle{m_state, m_timer, m_clock};
+  SamplingCycle m_cycle{m_state.STime, m_state.TimerCount, m_timer, m_clock};
   RecordingTargets m_targets{m_timer};
-  BasicSettings m_settings{m_state, ProgramLocation(m_dir.path(), "Probe"), m_cycle, m_targets};
+  BasicSettings m_settings{m_state.settingsValues(), m_state.IniPath, ProgramLocation(m_dir.path(), "Probe"),
+                           m_cycle, m_targets};
 };
 
 TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
@@ -191,7 +192,8 @@ TEST_F(BasicSettingsTest, SaveFailsWhereNoFileCanBeWritten) {
   QFile f(plainFile);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  BasicSettings settings(m_state, ProgramLocation(plainFile, "Probe"), m_cycle, m_targets);
+  BasicSettings settings(m_state.settingsValues(), m_state.IniPath, ProgramLocation(plainFile, "Probe"), m_cycle,
+                         m_targets);
   settings.LoadSettings();
   expectDefaults();
   EXPECT_FALSE(settings.SaveSettings());

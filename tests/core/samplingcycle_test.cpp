@@ -1,4 +1,6 @@
 #include "core/samplingcycle.h"
+
+#include "core/module1.h"
 #include "qtprinters.h"
 #include "testsupport/fakes.h"
 
@@ -33,7 +35,7 @@ protected:
   Module1 m_state;
   FakeTimer m_timer;
   FakeClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(23, 55, 30))};
-  SamplingCycle m_cycle{m_state, m_timer, m_clock};
+  SamplingCycle m_cycle{m_state.STime, m_state.TimerCount, m_timer, m_clock};
   QString m_status;
   QStringList m_events;
 };

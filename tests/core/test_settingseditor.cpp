@@ -1,32 +1,12 @@
 #include "core/module1.h"
 #include "core/settingseditor.h"
 #include "testsupport/fakes.h"
+#include "testsupport/fakestore.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The basic settings file as the editor sees it: it records the shared state
-// at every write, so a test sees what would have reached the file.
-class FakeStore : public SettingsStore {
-public:
-  explicit FakeStore(Module1& module) : m_module(module) {}
-  void LoadSettings() override { calls.append("load"); }
-  bool SaveSettings() override {
-    calls.append("save");
-    written.append(QStringList{QString::number(m_module.STime), m_module.VremeAutoPrinta, m_module.LegendaGraf[1],
-                               m_module.Naziv1, m_module.Naziv2, m_module.Naziv3, m_module.Naziv4});
-    return writable;
-  }
-
-  bool writable = true;
-  QStringList calls;
-  QList<QStringList> written;
-
-private:
-  Module1& m_module;
-};
 
 class SettingsEditorTest : public ::testing::Test {
 protected:
@@ -47,11 +27,12 @@ protected:
   }
 
   Module1 module;
-  FakeStore store{module};
+  FakeStore store{module.settingsValues()};
   FakeTimer mainTimer;
   FakeDialogs dialogs;
   QList<bool> enableCalls;
-  SettingsEditor editor{module, store, mainTimer, [this](bool on) { enableCalls.append(on); }, dialogs};
+  SettingsEditor editor{module.settingsValues(), module.IniPath, store, mainTimer,
+                        [this](bool on) { enableCalls.append(on); }, dialogs};
 };
 
 TEST_F(SettingsEditorTest, LoadDisablesTheMainWindowAndShowsTheSharedState) {
@@ -214,7 +195,8 @@ TEST_F(SettingsEditorTest, TheCloseBoxRestartsSamplingAndStoresNothing) {
     enableCalls.clear();
     module.STime = c.sTime;
     module.TimerCount = 42;
-    SettingsEditor closing(module, store, timer, [this](bool on) { enableCalls.append(on); }, dialogs);
+    SettingsEditor closing(module.settingsValues(), module.IniPath, store, timer,
+                           [this](bool on) { enableCalls.append(on); }, dialogs);
     SettingsFields fields = closing.load();
     fields.legend = "Not kept";
     const QStringList before = sharedState();

@@ -1,9 +1,11 @@
-// Thirty days of sampling every 10 seconds through the program's own path,
-// with a fake clock and the ticks delivered directly (no real waiting):
-// MainTimer tick -> SamplingCycle -> PanelSetup::reopenIfLost and
-// PanelLink::requestValue -> the port -> the panel's answer "V0k=<value>"
-// CR LF -> PanelLink::OnComm / ParseReply -> v04Received ->
-// DailyLog::WriteLog -> GraphView live refresh into two charts.
+// Thirty days of sampling every 10 seconds through the program itself: its
+// one wiring (KelvorasApp) with its windows, on a fake clock, fake timers, a
+// fake port and a fake page printer, the ticks delivered directly (no real
+// waiting): MainTimer tick -> SamplingCycle -> the request command
+// (PanelSetup::reopenIfLost, PanelLink::requestValue) -> the port -> the
+// panel's answer "V0k=<value>" CR LF -> PanelLink::OnComm / ParseReply ->
+// v04Received -> DailyLog::WriteLog -> its report -> GraphView live refresh
+// into two charts; at every cycle end the automatic print check.
 //
 // How the chart refresh is sampled: WriteLog runs whole for every period and
 // always starts the live refresh, but reading the growing day file back into
@@ -11,21 +13,21 @@
 // full reads would take minutes. The refresh reads the file in every RefreshEvery-th
 // period (the first of each day among them) and is checked there; in the
 // other periods the test points the graph view at a missing file the moment
-// WriteLog names the day file (on fileLabelsChanged), so that refresh ends at
-// once, as it does for any file it cannot open.
-#include "core/module1.h"
+// the wiring names the day file (on fileLabelsChanged), so that refresh ends
+// at once, as it does for any file it cannot open.
 #include "core/recordfile.h"
-#include "core/samplingcycle.h"
-#include "graph/dailylog.h"
-#include "graph/fakechart.h"
 #include "graph/graphview.h"
 #include "panel/panellink.h"
-#include "panel/panelsetup.h"
+#include "platform/chartwidget.h"
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
+#include "ui/kelvorasapp.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <cstdio>
@@ -53,6 +55,11 @@ constexpr int PeriodsPerDay = 86400 / TicksPerPeriod;  // 4800: the periods fill
 // V04 six ticks later.
 constexpr int FirstV04Tick = 5 + 6;
 constexpr int RefreshEvery = 20;  // divides PeriodsPerDay: each day's first line is refreshed
+// Sampling every 10 s, the automatic print at "00:00": the first cycle end
+// prints, and no later one while the settings window keeps its flag.
+const QByteArray SoakSettings =
+    "10,\"00:00\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
+    "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
 constexpr qint64 MemoryGrowthBoundKb = 20 * 1024;
 
 // A folder in memory where there is one: every log line is synced to disk.
@@ -118,20 +125,41 @@ struct RefreshMismatch {
   QString what;
 };
 
+template <class T>
+T* inTopLevel(const QString& window, const QString& name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == window) return w->findChild<T*>(name);
+  return nullptr;
+}
+
 class Soak : public ::testing::Test {
 protected:
-  Soak()
-      : location(folder.path(), QStringLiteral("Probe")),
-        clock(SoakStart),
-        cycle(state, mainTimer, clock),
-        link(port, timerCom),
-        setup(link, port, pause, location.panelIniPath()),
-        graph(state, screenChart, printChart, dialogs),
-        log(location, clock, graph),
-        panel(port) {}
+  Soak() : location(folder.path(), QStringLiteral("Probe")), panel(port) {}
 
-  // Called right after WriteLog of a sampled period.
+  // The program on the fake parts, started as at power-on.
+  void start() {
+    ASSERT_TRUE(writeFile(location.iniPath(), SoakSettings));
+    app = std::make_unique<KelvorasApp>(location, PlatformParts{.clock = &clock,
+                                                                .mainTimer = &mainTimer,
+                                                                .timerCom = &timerCom,
+                                                                .port = &port,
+                                                                .pause = &pause,
+                                                                .dialogs = &dialogs,
+                                                                .pagePrinter = &printer});
+    app->Main();
+    screenChart = app->frmMain().findChild<ChartWidget*>(QStringLiteral("chtGraf1"));
+    printChart = inTopLevel<ChartWidget>(QStringLiteral("frmAutoPrintGraf1"), QStringLiteral("chtPrintGraf1"));
+    ASSERT_NE(screenChart, nullptr);
+    ASSERT_NE(printChart, nullptr);
+  }
+
+  QString shown(const char* label) const {
+    return app->frmMain().findChild<QLabel*>(QString::fromLatin1(label))->text();
+  }
+
+  // Called right after the wiring handled the V04 answer of a sampled period.
   void checkRefresh(int p) {
+    const GraphView& graph = app->graphView();
     const QDateTime at = lineTime(p);
     const QString dayFile = location.logFolder() + QDir::separator() + at.toString("yyMMdd") + ".txt";
     const int lineOfDay = p % PeriodsPerDay;
@@ -144,39 +172,35 @@ protected:
     if (lineOfDay == 0) {
       // The day's first line is the file's header: the charts keep what the
       // refresh before showed (nothing at all on the first day).
-      if (screenChart.rowCount() != rowsShownBefore)
-        mismatch(QStringLiteral("header-only day shows %1 rows").arg(screenChart.rowCount()));
+      if (screenChart->rowCount() != rowsShownBefore)
+        mismatch(QStringLiteral("header-only day shows %1 rows").arg(screenChart->rowCount()));
       return;
     }
     // The data rows after the header, and the empty row after them.
     const int rows = lineOfDay + 1;
-    if (graph.GrafRows() != rows || printChart.rowCount() != rows)
-      mismatch(QStringLiteral("rows %1/%2, expected %3").arg(graph.GrafRows()).arg(printChart.rowCount()).arg(rows));
-    const GrafData& shown = screenChart.data();
-    const int last = shown.rowCount() - 2;
-    if (shown.label(last) != at.toString("HH:mm")) mismatch("last time " + shown.label(last));
+    if (graph.GrafRows() != rows || printChart->rowCount() != rows)
+      mismatch(QStringLiteral("rows %1/%2, expected %3").arg(graph.GrafRows()).arg(printChart->rowCount()).arg(rows));
+    const GrafData& data = screenChart->shownData();
+    const int last = data.rowCount() - 2;
+    if (data.label(last) != at.toString("HH:mm")) mismatch("last time " + data.label(last));
     for (int k = 1; k <= 4; ++k)
-      if (shown.value(last, k) != valuesOf(p)[k - 1])
-        mismatch(QStringLiteral("V0%1 shown %2").arg(k).arg(double(shown.value(last, k))));
+      if (data.value(last, k) != valuesOf(p)[k - 1])
+        mismatch(QStringLiteral("V0%1 shown %2").arg(k).arg(double(data.value(last, k))));
     rowsShownBefore = rows;
   }
 
   QTemporaryDir folder{scratchRoot() + QStringLiteral("/kelvoras-soak-XXXXXX")};
   ProgramLocation location;
-  Module1 state;
-  FakeClock clock;
+  FakeClock clock{SoakStart};
   FakeTimer mainTimer;
   FakeTimer timerCom;
   FakeSerialPort port;
   FakePause pause;
   FakeDialogs dialogs;
-  FakeChart screenChart;
-  FakeChart printChart;
-  SamplingCycle cycle;
-  PanelLink link;
-  PanelSetup setup;
-  GraphView graph;
-  DailyLog log;
+  CountingPagePrinter printer;
+  std::unique_ptr<KelvorasApp> app;
+  ChartWidget* screenChart = nullptr;
+  ChartWidget* printChart = nullptr;
   AnsweringPanel panel;
   RefreshMismatch firstMismatch;
   int mismatches = 0;
@@ -186,28 +210,24 @@ protected:
 
 TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
   ASSERT_TRUE(folder.isValid());
-  // As the program wires them: a request first reopens a lost port; every
-  // V04 answer writes the day's line.
-  QObject::connect(&cycle, &SamplingCycle::valueRequested, &link, [this](int k) {
-    setup.reopenIfLost();
-    link.requestValue(k);
-  });
-  QObject::connect(&link, &PanelLink::v04Received, &link, [this] {
-    log.WriteLog({link.Temp(1), link.Temp(2), link.Temp(3), link.Temp(4)});
+  start();
+  ASSERT_TRUE(port.portOpen()) << "no panel settings file: port 1 at 9600 baud";
+  ASSERT_TRUE(mainTimer.isActive());
+  // After the wiring's own handling of each V04 answer.
+  QObject::connect(&app->panelLink(), &PanelLink::v04Received, &app->panelLink(), [this] {
     if (panel.period() % RefreshEvery == 0) {
       checkRefresh(panel.period());
       ++refreshesChecked;
     }
   });
+  int printedInPeriod = -1;
+  printer.onPrint = [&] { printedInPeriod = panel.period(); };
+  GraphView& graph = app->graphView();
   const QString missingFile = folder.filePath(QStringLiteral("unshown/none.txt"));
   QObject::connect(&graph, &GraphView::fileLabelsChanged, &graph, [&] {
     if (panel.period() % RefreshEvery != 0 && graph.LabelGrafSet3() != missingFile)
       graph.setLabelGrafSet3(missingFile);
   });
-  setup.load();  // no panel settings file: port 1 at 9600 baud
-  ASSERT_TRUE(port.portOpen());
-  state.STime = SampleSeconds;
-  cycle.restartFromSettings();
 
   QElapsedTimer elapsed;
   elapsed.start();
@@ -229,7 +249,16 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
 
   EXPECT_EQ(panel.period(), Days * PeriodsPerDay);
   EXPECT_FALSE(timerCom.isActive());
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
+  // What the panel window shows after the last period.
+  EXPECT_EQ(shown("lblPoruka"), QStringLiteral("Waiting for comm..."));
+  EXPECT_EQ(shown("lblZaTimer"), QStringLiteral("STime:10  Timer:%1").arg(app->state().TimerCount));
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NE(app->panelLink().readout(k), QStringLiteral("--"));
+    EXPECT_EQ(shown(qPrintable(QStringLiteral("lblTemp%1").arg(k))), app->panelLink().readout(k));
+  }
+  EXPECT_EQ(printer.pages, 1);
+  EXPECT_EQ(printedInPeriod, 1) << "the first cycle end prints, after the first period's answers";
   EXPECT_EQ(refreshesChecked, Days * PeriodsPerDay / RefreshEvery);
   EXPECT_EQ(mismatches, 0) << "first in period " << firstMismatch.period << ": "
                            << firstMismatch.what.toStdString();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "testsupport/files.h"
+
 #include <QByteArray>
-#include <QFile>
-#include <QString>
 
 // Log file contents for the graph tests.
 
@@ -19,14 +19,4 @@ inline QByteArray logLines(int count, int first = 0) {
   QByteArray bytes;
   for (int i = first; i < first + count; ++i) bytes += logLine(i);
   return bytes;
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray readFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

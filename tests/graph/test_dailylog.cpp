@@ -1,20 +1,17 @@
 #include "graph/dailylog.h"
 
-#include "core/module1.h"
-#include "fakechart.h"
-#include "testsupport/fakes.h"
-#include "graph/graphview.h"
+#include "graph/cautodata4p.h"
 #include "logfiles.h"
+#include "testsupport/fakes.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "testsupport/filesizelimit.h"
 #endif
 
 namespace {
@@ -23,19 +20,28 @@ QDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
   return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
 }
 
+// What a report said, and what the day file held when it came.
+struct Report {
+  LogWrite write;
+  QByteArray fileThen;
+};
+
 class DailyLogTest : public ::testing::Test {
 protected:
+  DailyLogTest() {
+    QObject::connect(&m_log, &DailyLog::logWritten, &m_log, [this](const LogWrite& write) {
+      m_reports.push_back({write, readFile(write.logFile)});
+    });
+  }
+
   QString logFolder() const { return m_dir.filePath("ProbeLog"); }
+  QString startFolder() const { return logFolder() + QDir::separator(); }
   QString dayFile(const char* date) const { return logFolder() + "/" + date + ".txt"; }
 
   QTemporaryDir m_dir;
   FakeClock m_clock{at(2024, 3, 5, 8, 15, 42)};
-  Module1 m_module;
-  FakeChart m_screen;
-  FakeChart m_print;
-  FakeDialogs m_dialogs;
-  GraphView m_graph{m_module, m_screen, m_print, m_dialogs};
-  DailyLog m_log{ProgramLocation(m_dir.path(), "Probe"), m_clock, m_graph};
+  DailyLog m_log{ProgramLocation(m_dir.path(), "Probe"), m_clock};
+  std::vector<Report> m_reports;
 };
 
 // One line per call: the quoted time and the four values, CR LF, nothing else.
@@ -106,98 +112,90 @@ TEST_F(DailyLogTest, CutLastLineIsEndedFirst) {
   ASSERT_TRUE(writeFile(dayFile("240305"), existing));
   m_log.WriteLog({1, 2, 3, 4});
   EXPECT_EQ(readFile(dayFile("240305")), existing + "\r\n\"08:15\",1,2,3,4\r\n");
-  ASSERT_EQ(m_screen.rowCount(), 4);  // two whole lines, the new one, the empty row
-  EXPECT_EQ(m_screen.data().label(2), QStringLiteral("08:15"));
+  GrafData shared;
+  const GrafData rows = CAutoData4P().GetGraf1(dayFile("240305"), 4, shared);
+  ASSERT_EQ(rows.rowCount(), 4);  // two whole lines, the new one, the empty row
+  EXPECT_EQ(rows.label(2), QStringLiteral("08:15"));
 }
 
-// After the line is written the graph view is pointed at the day file and
-// both charts show it, the new line included.
-TEST_F(DailyLogTest, HandsTheFileToTheGraphView) {
-  QSignalSpy printLabel(&m_graph, &GraphView::printFileLabelChanged);
-  m_log.WriteLog({1, 2, 3, 4});
-  EXPECT_EQ(m_graph.Label1(), logFolder() + QDir::separator());
-  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
-  // The first line of a day is the reader's header: no rows yet.
-  EXPECT_TRUE(m_screen.data().isEmpty());
-
-  m_clock.advanceSeconds(10);
-  m_log.WriteLog({21.5f, 22.75f, 0, 19.25f});
-  ASSERT_EQ(m_screen.rowCount(), 2);
-  EXPECT_EQ(m_screen.data().label(0), QStringLiteral("08:15"));
-  EXPECT_EQ(m_screen.data().value(0, 2), 22.75f);
-  EXPECT_EQ(m_print.data(), m_screen.data());
-  ASSERT_EQ(printLabel.size(), 2);
-  EXPECT_EQ(printLabel[1][0].toString(), " File:" + dayFile("240305"));
-}
-
-// The first line of a new day leaves the previous day's rows on screen, under
-// the new file's name, until the second line.
-TEST_F(DailyLogTest, NewDayShowsThePreviousRowsUntilItsSecondLine) {
+// Every call reports once, after its line is in the file: the start folder
+// of the open dialog, the day's file and that the line got in. Across
+// midnight the report names the new day's file.
+TEST_F(DailyLogTest, ReportsTheFileOfEveryLineOnceItIsWritten) {
   m_clock.set(at(2024, 3, 5, 23, 59, 50));
-  m_log.WriteLog({1, 1, 1, 1});
-  m_log.WriteLog({2, 2, 2, 2});
-  m_log.WriteLog({3, 3, 3, 3});
-  const GrafData yesterday = m_screen.data();
-  ASSERT_EQ(yesterday.rowCount(), 3);
-
+  m_log.WriteLog({1, 2, 3, 4});
+  m_log.WriteLog({5, 6, 7, 8});
   m_clock.set(at(2024, 3, 6, 0, 0, 0));
-  m_log.WriteLog({4, 4, 4, 4});
-  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240306"));
-  EXPECT_EQ(m_screen.data(), yesterday);
+  m_log.WriteLog({9, 10, 11, 12});
 
-  m_log.WriteLog({5, 5, 5, 5});
-  ASSERT_EQ(m_screen.rowCount(), 2);
-  EXPECT_EQ(m_screen.data().value(0, 1), 5.0f);
+  const struct {
+    const char* file;
+    QByteArray fileThen;
+  } expected[] = {
+      {"240305", "\"23:59\",1,2,3,4\r\n"},
+      {"240305", "\"23:59\",1,2,3,4\r\n\"23:59\",5,6,7,8\r\n"},
+      {"240306", "\"00:00\",9,10,11,12\r\n"},
+  };
+  ASSERT_EQ(m_reports.size(), std::size(expected));
+  for (size_t i = 0; i < m_reports.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(m_reports[i].write.startFolder, startFolder());
+    EXPECT_EQ(m_reports[i].write.logFile, dayFile(expected[i].file));
+    EXPECT_TRUE(m_reports[i].write.lineWritten);
+    EXPECT_EQ(m_reports[i].fileThen, expected[i].fileThen);
+  }
 }
 
-// A day file that cannot be opened: no line, no message, and the graph view
-// is pointed at it and refreshed all the same (the refresh then ends
-// silently, the charts as they were).
-TEST_F(DailyLogTest, UnopenableFileLosesTheLineOnly) {
-  m_graph.setLabelGrafSet3(m_dir.filePath("earlier.txt"));
-  ASSERT_TRUE(writeFile(m_dir.filePath("earlier.txt"), logLines(4)));
-  m_graph.C_GrafUpisTrenutni();
-  const GrafData shown = m_screen.data();
-  ASSERT_EQ(shown.rowCount(), 4);
-
-  ASSERT_TRUE(QDir().mkpath(dayFile("240305")));  // a folder where the file should be
-  EXPECT_NO_THROW(m_log.WriteLog({1, 2, 3, 4}));
-  EXPECT_TRUE(QFileInfo(dayFile("240305")).isDir());
-  EXPECT_EQ(m_graph.Label1(), logFolder() + QDir::separator());
-  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
-  EXPECT_EQ(m_screen.data(), shown);
-  EXPECT_EQ(m_print.data(), shown);
-}
-
-TEST_F(DailyLogTest, FolderThatCannotBeCreatedLosesTheLineOnly) {
-  ASSERT_TRUE(writeFile(logFolder(), "a file where the folder should be"));
-  EXPECT_NO_THROW(m_log.WriteLog({1, 2, 3, 4}));
-  EXPECT_EQ(readFile(logFolder()), "a file where the folder should be");
-  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
+// Where the line cannot be written nothing is said to the operator and
+// nothing is thrown; the report names the day's file and that the line is
+// lost.
+TEST_F(DailyLogTest, LostLineIsReportedWithItsFile) {
+  const QByteArray inTheWay = "a file where the folder should be";
+  const struct {
+    const char* name;
+    bool folderForFile;  // else a file for the folder
+  } cases[] = {
+      {"a folder where the day file should be", true},
+      {"a file where the log folder should be", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(logFolder()).removeRecursively();
+    QFile::remove(logFolder());
+    ASSERT_FALSE(QFileInfo::exists(logFolder()));
+    m_reports.clear();
+    const bool prepared = c.folderForFile ? QDir().mkpath(dayFile("240305")) : writeFile(logFolder(), inTheWay);
+    ASSERT_TRUE(prepared);
+    EXPECT_NO_THROW(m_log.WriteLog({1, 2, 3, 4}));
+    if (c.folderForFile) {
+      EXPECT_TRUE(QFileInfo(dayFile("240305")).isDir());
+    } else {
+      EXPECT_EQ(readFile(logFolder()), inTheWay);
+    }
+    ASSERT_EQ(m_reports.size(), 1u);
+    EXPECT_EQ(m_reports[0].write.startFolder, startFolder());
+    EXPECT_EQ(m_reports[0].write.logFile, dayFile("240305"));
+    EXPECT_FALSE(m_reports[0].write.lineWritten);
+  }
 }
 
 #ifdef Q_OS_UNIX
 // A write that fails (here: the file-size limit, as a full disk would) leaves
-// the file as it was, and the refresh that follows shows what it holds.
-TEST_F(DailyLogTest, FailedWriteLeavesTheFileAndStillRefreshes) {
+// the file as it was, and is reported as a lost line.
+TEST_F(DailyLogTest, FailedWriteLeavesTheFileAndIsReported) {
   ASSERT_TRUE(QDir().mkdir(logFolder()));
   const QByteArray existing = logLines(5);
   ASSERT_TRUE(writeFile(dayFile("240305"), existing));
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = rlim_t(existing.size());
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  m_log.WriteLog({1, 2, 3, 4});
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  {
+    const FileSizeLimit limit(rlim_t(existing.size()));
+    m_log.WriteLog({1, 2, 3, 4});
+  }
 
   EXPECT_EQ(readFile(dayFile("240305")), existing);
-  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
-  EXPECT_EQ(m_screen.rowCount(), 5);
-  EXPECT_EQ(m_print.rowCount(), 5);
+  ASSERT_EQ(m_reports.size(), 1u);
+  EXPECT_EQ(m_reports[0].write.logFile, dayFile("240305"));
+  EXPECT_FALSE(m_reports[0].write.lineWritten);
 }
 #endif
 

@@ -1,6 +1,5 @@
 #include "graph/graphview.h"
 
-#include "core/module1.h"
 #include "fakechart.h"
 #include "testsupport/fakes.h"
 #include "logfiles.h"
@@ -38,11 +37,11 @@ protected:
   }
 
   QTemporaryDir m_dir;
-  Module1 m_module;
+  GrafData m_grafData;  // the shared GrafData
   FakeChart m_screen;
   FakeChart m_print;
   FakeDialogs m_dialogs;
-  GraphView m_view{m_module, m_screen, m_print, m_dialogs};
+  GraphView m_view{m_grafData, m_screen, m_print, m_dialogs};
 };
 
 TEST_F(GraphViewTest, CreationState) {
@@ -65,7 +64,7 @@ TEST_F(GraphViewTest, LiveRefreshLoadsBothCharts) {
   EXPECT_EQ(m_print.rowCount(), 6);
   EXPECT_EQ(m_view.GrafRows(), 6);
   EXPECT_EQ(m_screen.data(), m_print.data());
-  EXPECT_EQ(m_module.grafData, m_screen.data());
+  EXPECT_EQ(m_grafData, m_screen.data());
   EXPECT_EQ(m_screen.labels()[4], rowLabel(4));
   ASSERT_EQ(printLabel.size(), 1);
   EXPECT_EQ(printLabel[0][0].toString(), " File:" + path);
@@ -161,7 +160,7 @@ TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
     EXPECT_EQ(m_view.LabelGrafSet3(), today);
     EXPECT_EQ(m_screen.dataSets, 1);
     EXPECT_EQ(m_print.dataSets, 1);
-    EXPECT_EQ(m_module.grafData.rowCount(), 5);
+    EXPECT_EQ(m_grafData.rowCount(), 5);
     EXPECT_EQ(printLabel.size(), 0);
   }
 }

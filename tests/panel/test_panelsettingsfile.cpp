@@ -1,5 +1,6 @@
 #include "panel/panelsettingsfile.h"
 #include "testsupport/filesizelimit.h"
+#include "testsupport/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +13,6 @@ const QByteArray DefaultFileBytes =
     "\"1\",\"9600\",\"\",\"Panel1 label:\"\r\n"
     "\"LabelOut1\",\"LabelOut2\",\"LabelOut3\",\"LabelOut4\",\"LabeLOut5\",\"LabelOut6\","
     "\"LabelOut7\",\"LabelOut8\"\r\n";
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 PanelSettings edited() {
   PanelSettings s;
@@ -60,20 +51,20 @@ TEST_F(PanelSettingsFileTest, MissingFileGivesDefaultsAndIsNotCreated) {
 
 TEST_F(PanelSettingsFileTest, WritesTwoRecordLinesByteForByte) {
   ASSERT_TRUE(PanelSettingsFile::write(path(), PanelSettings()));
-  EXPECT_EQ(readAll(path()), DefaultFileBytes);
+  EXPECT_EQ(readFile(path()), DefaultFileBytes);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("ProbePanel1.ini")});
 }
 
 TEST_F(PanelSettingsFileTest, WrittenSettingsReadBackTheSame) {
   ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
   EXPECT_EQ(PanelSettingsFile::read(path()), edited());
-  EXPECT_TRUE(readAll(path()).startsWith("\" 3 \",\"19200\",\"A\",\"Boiler room, east\"\r\n"));
+  EXPECT_TRUE(readFile(path()).startsWith("\" 3 \",\"19200\",\"A\",\"Boiler room, east\"\r\n"));
 }
 
 TEST_F(PanelSettingsFileTest, WritingReplacesTheWholeFile) {
-  ASSERT_TRUE(writeAll(path(), DefaultFileBytes + QByteArray(5000, 'x') + "\r\n"));
+  ASSERT_TRUE(writeFile(path(), DefaultFileBytes + QByteArray(5000, 'x') + "\r\n"));
   ASSERT_TRUE(PanelSettingsFile::write(path(), PanelSettings()));
-  EXPECT_EQ(readAll(path()), DefaultFileBytes);
+  EXPECT_EQ(readFile(path()), DefaultFileBytes);
 }
 
 TEST_F(PanelSettingsFileTest, FilesThatAreShortOrJunkGiveAllTwelveDefaults) {
@@ -91,9 +82,9 @@ TEST_F(PanelSettingsFileTest, FilesThatAreShortOrJunkGiveAllTwelveDefaults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(writeAll(path(), c.bytes));
+    ASSERT_TRUE(writeFile(path(), c.bytes));
     EXPECT_EQ(PanelSettingsFile::read(path()), PanelSettings());
-    EXPECT_EQ(readAll(path()), c.bytes);  // reading leaves the file alone
+    EXPECT_EQ(readFile(path()), c.bytes);  // reading leaves the file alone
   }
 }
 
@@ -116,7 +107,7 @@ TEST_F(PanelSettingsFileTest, WritingIntoAMissingFolderFails) {
 #ifndef Q_OS_WIN
 TEST_F(PanelSettingsFileTest, WritingThroughALinkReplacesTheFileItPointsAt) {
   const QString real = dir.filePath(QStringLiteral("shared.ini"));
-  ASSERT_TRUE(writeAll(real, DefaultFileBytes));
+  ASSERT_TRUE(writeFile(real, DefaultFileBytes));
   ASSERT_TRUE(QFile::link(real, path()));
   ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
   EXPECT_TRUE(QFileInfo(path()).isSymLink());

@@ -1,6 +1,7 @@
 #include "panel/panelsettingsfile.h"
 #include "panel/panelsetup.h"
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -20,16 +21,6 @@ public:
     FakeSerialPort::setSettings(text);
   }
 };
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class PanelSetupTest : public ::testing::Test {
 protected:
@@ -93,12 +84,12 @@ TEST_F(PanelSetupTest, SettingsFromTheFileReachTheWindowTheLinkAndThePort) {
 }
 
 TEST_F(PanelSetupTest, AFileWithTheFirstLineOnlyGivesAllDefaults) {
-  ASSERT_TRUE(writeAll(iniPath(), "\"3\",\"19200\",\"A\",\"Mine\"\r\n"));
+  ASSERT_TRUE(writeFile(iniPath(), "\"3\",\"19200\",\"A\",\"Mine\"\r\n"));
   setup.load();
   EXPECT_EQ(setup.settings(), PanelSettings());
   EXPECT_EQ(port.commPort, qint16(1));
   EXPECT_EQ(link.id(), QString());
-  EXPECT_EQ(readAll(iniPath()), QByteArray("\"3\",\"19200\",\"A\",\"Mine\"\r\n"));
+  EXPECT_EQ(readFile(iniPath()), QByteArray("\"3\",\"19200\",\"A\",\"Mine\"\r\n"));
 }
 
 TEST_F(PanelSetupTest, ComMustBeAWholeSixteenBitNumberOfAUsablePort) {
@@ -200,7 +191,7 @@ TEST_F(PanelSetupTest, SaveCloseWithoutChangesRewritesTheFileAndReopensThePort) 
   ASSERT_EQ(port.opens, 1);
   ASSERT_FALSE(QFile::exists(iniPath()));
   EXPECT_TRUE(setup.saveClose(setup.settings()));
-  EXPECT_EQ(readAll(iniPath()),
+  EXPECT_EQ(readFile(iniPath()),
             QByteArray("\"1\",\"9600\",\"\",\"Panel1 label:\"\r\n"
                        "\"LabelOut1\",\"LabelOut2\",\"LabelOut3\",\"LabelOut4\",\"LabeLOut5\","
                        "\"LabelOut6\",\"LabelOut7\",\"LabelOut8\"\r\n"));

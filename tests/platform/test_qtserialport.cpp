@@ -170,8 +170,7 @@ TEST_F(QtSerialPortTest, ADeviceThatDisappearsClosesThePortInsteadOfSpinning) {
   int notifications = 0;
   port->setOnComm([&] { ++notifications; });
   pty.closeMaster();  // as a USB adapter being pulled
-  runEventsFor(100);
-  EXPECT_FALSE(port->portOpen());
+  ASSERT_TRUE(waitUntil([&] { return !port->portOpen(); }));
   EXPECT_THROW(port->output("V01\r"), SerialPortError);
   EXPECT_EQ(notifications, 0);
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "testsupport/waituntil.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
 #include <QThread>
 #include <fcntl.h>
-#include <functional>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -48,17 +49,6 @@ private:
   int m_master = -1;
   QString m_slave;
 };
-
-// Handles events until the condition holds or a generous deadline passes.
-inline bool waitUntil(const std::function<bool()>& condition, int deadlineMs = 10000) {
-  const QDeadlineTimer deadline(deadlineMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 // Handles events for the given time.
 inline void runEventsFor(int ms) {

@@ -1,6 +1,5 @@
 #include "print/printrequests.h"
 
-#include "core/module1.h"
 #include "testsupport/fakes.h"
 #include "print/printfakes.h"
 
@@ -11,7 +10,7 @@ namespace {
 class PrintRequestsTest : public ::testing::Test {
 protected:
   QStringList events;
-  Module1 state;
+  QString vremeAutoPrinta;  // the shared VremeAutoPrinta
   FakePrintView view{events};
   FakePagePrinter printer{events, view};
   FakeClock clock;
@@ -20,7 +19,7 @@ protected:
   FakeAutoPrintFlag flag{events};
   int mainWindowEnabled = 0;
   PrintJob job{view, printer, clock, pause};
-  PrintRequests requests{state, job, dialogs, flag, [this] {
+  PrintRequests requests{vremeAutoPrinta, job, dialogs, flag, [this] {
                            ++mainWindowEnabled;
                            events.append(QStringLiteral("enable main window"));
                          }};
@@ -61,7 +60,7 @@ TEST_F(PrintRequestsTest, AutoPrintCheckPassesItsThreeTestsInOrder) {
     flag.reads = 0;
     flag.done = c.alreadyDone;
     mainWindowEnabled = 0;
-    state.VremeAutoPrinta = QString::fromLatin1(c.configured);
+    vremeAutoPrinta = QString::fromLatin1(c.configured);
 
     requests.AutoPrintCheck(QString::fromLatin1(c.now));
 
@@ -73,7 +72,7 @@ TEST_F(PrintRequestsTest, AutoPrintCheckPassesItsThreeTestsInOrder) {
 }
 
 TEST_F(PrintRequestsTest, AutoPrintMarksDoneAndEnablesTheMainWindowAfterThePage) {
-  state.VremeAutoPrinta = QStringLiteral("06:30");
+  vremeAutoPrinta = QStringLiteral("06:30");
   requests.AutoPrintCheck(QStringLiteral("06:31"));
   EXPECT_EQ(events, QStringList({"read flag", "show", "header", "disable view", "show", "print",
                                  "hide", "set flag", "enable main window"}));
@@ -84,7 +83,7 @@ TEST_F(PrintRequestsTest, AutoPrintMarksDoneAndEnablesTheMainWindowAfterThePage)
 }
 
 TEST_F(PrintRequestsTest, FailedAutoPrintIsMarkedDoneWithoutABox) {
-  state.VremeAutoPrinta = QStringLiteral("06:30");
+  vremeAutoPrinta = QStringLiteral("06:30");
   printer.succeed = false;
   requests.AutoPrintCheck(QStringLiteral("07:00"));
   EXPECT_TRUE(flag.done);
@@ -97,7 +96,7 @@ TEST_F(PrintRequestsTest, FailedAutoPrintIsMarkedDoneWithoutABox) {
 }
 
 TEST_F(PrintRequestsTest, AutoPrintDroppedByARunningJobIsLeftForTheNextCycleEnd) {
-  state.VremeAutoPrinta = QStringLiteral("06:30");
+  vremeAutoPrinta = QStringLiteral("06:30");
   dialogs.answerYes = true;
   // The on-demand job's pause handles a sampling tick that ends the cycle.
   pause.setDuring([this] { requests.AutoPrintCheck(QStringLiteral("06:30")); });

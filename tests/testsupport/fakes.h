@@ -5,6 +5,7 @@
 #include "core/eventpause.h"
 #include "core/timer.h"
 #include "panel/serialport.h"
+#include "print/pageprinter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -85,6 +86,23 @@ public:
   bool confirmPrinter = false;
   QStringList asked, warnings, openRequests;
   int printerDialogs = 0;
+};
+
+// A printer that keeps no page: it counts the pages asked of it, and runs
+// onPrint at each while the print view stands as printed.
+class CountingPagePrinter : public PagePrinter {
+public:
+  bool printPage(const QDateTime& printed) override {
+    ++pages;
+    lastPrinted = printed;
+    if (onPrint) onPrint();
+    return succeed;
+  }
+
+  int pages = 0;
+  QDateTime lastPrinted;  // the time of printing of the last page
+  bool succeed = true;
+  std::function<void()> onPrint;
 };
 
 // A serial port with a scripted far end: what the program writes is kept in

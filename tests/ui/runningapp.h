@@ -41,7 +41,7 @@ protected:
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(QFile::link(m_dir.filePath("no-such-device"), m_dir.filePath("COM1")));
     const ProgramLocation location(m_dir.path(), "Probe");
-    m_app = dialogs ? std::make_unique<KelvorasApp>(location, *dialogs) : std::make_unique<KelvorasApp>(location);
+    m_app = std::make_unique<KelvorasApp>(location, PlatformParts{.dialogs = dialogs});
     m_app->Main();
     frame().setAttribute(Qt::WA_QuitOnClose, false);  // a close that goes through must not end the tests
   }

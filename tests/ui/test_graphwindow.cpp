@@ -1,8 +1,6 @@
 #include "ui/graphwindow.h"
 
-#include "core/module1.h"
 #include "graph/chartlook.h"
-#include "graph/dailylog.h"
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
 #include "platform/rowlabelticker.h"
@@ -11,6 +9,7 @@
 #include "ui/chartpicture.h"
 #include "ui/twips.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -71,11 +70,11 @@ protected:
   }
 
   QTemporaryDir m_dir;
-  Module1 m_module;
+  GrafData m_grafData;  // the shared GrafData
   FakeDialogs m_dialogs;
   ChartWidget m_printChart{ChartLook::print()};
   GraphWindow m_window;
-  GraphView m_view{m_module, m_window.chtGraf1(), m_printChart, m_dialogs};
+  GraphView m_view{m_grafData, m_window.chtGraf1(), m_printChart, m_dialogs};
 };
 
 TEST_F(GraphWindowTest, Layout) {
@@ -200,13 +199,14 @@ TEST_F(GraphWindowTest, ScrollRangeFollowsTheFile) {
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 6);  // position 3 of 6 rows shows nothing new
 }
 
-// A saved file stays on screen until the next log line brings back the day.
+// A saved file stays on screen until the next log line's live refresh
+// brings back the day.
 TEST_F(GraphWindowTest, SavedFileIsReplacedByTheNextLiveRefresh) {
-  FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
-  DailyLog log(ProgramLocation(m_dir.path(), "Probe"), clock, m_view);
-  log.WriteLog({1, 2, 3, 4});
-  log.WriteLog({5, 6, 7, 8});
-  EXPECT_EQ(child<QLabel>("Label1")->text(), m_dir.filePath("ProbeLog") + QDir::separator());
+  const QString day = writeLog("240305.txt", lines(2));
+  m_view.setLabel1(m_dir.path() + QDir::separator());
+  m_view.setLabelGrafSet3(day);
+  m_view.C_GrafUpisTrenutni();
+  EXPECT_EQ(child<QLabel>("Label1")->text(), m_dir.path() + QDir::separator());
   ASSERT_EQ(m_window.chtGraf1().rowCount(), 2);
 
   const QString saved = writeLog("240301.txt", lines(30));
@@ -216,8 +216,10 @@ TEST_F(GraphWindowTest, SavedFileIsReplacedByTheNextLiveRefresh) {
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 30);
   EXPECT_EQ(m_printChart.rowCount(), 30);
 
-  log.WriteLog({9, 10, 11, 12});
-  EXPECT_EQ(child<QLabel>("LabelGrafSet3")->text(), m_dir.filePath("ProbeLog/240305.txt"));
+  writeLog("240305.txt", lines(2) + lines(1, 9));
+  m_view.setLabelGrafSet3(day);
+  m_view.C_GrafUpisTrenutni();
+  EXPECT_EQ(child<QLabel>("LabelGrafSet3")->text(), day);
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 3);
   EXPECT_EQ(m_printChart.rowCount(), 3);
   EXPECT_EQ(m_window.chtGraf1().shownData().value(1, 1), 9.0f);

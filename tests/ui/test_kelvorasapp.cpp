@@ -1,31 +1,35 @@
 // The whole program in one process on the offscreen platform: the windows
-// that start-up creates and places, the menus, and the prints that a cycle
-// end or the operator asks for. Its boxes and file dialogs are answered by
-// FakeDialogs. The port COM1 is a link to a device that does not exist, so
+// that start-up creates and places, the menus, the prints that a cycle end
+// or the operator asks for, and the connections between windows, logic and
+// platform. Its boxes and file dialogs are answered by FakeDialogs and its
+// pages go to CountingPagePrinter, so no test ever prints on a printer of the
+// machine. The port COM1 is a link to a device that does not exist, so
 // opening it fails as for an unplugged panel, unless the simulated panel is
-// linked there.
+// linked there; tests of the wiring give a FakeSerialPort, a fake clock and
+// fake timers instead.
 #include "core/colours.h"
 #include "core/qtprinters.h"
+#include "graph/graphview.h"
+#include "panel/panellink.h"
 #include "platform/chartwidget.h"
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
+#include "testsupport/waituntil.h"
 #include "ui/bgr.h"
 #include "ui/kelvorasapp.h"
 #include "ui/runningapp.h"
-#include "ui/test_printview_pdftools.h"
 #include "ui/twips.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -33,8 +37,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -88,22 +90,18 @@ protected:
 
   QString path(const QString& name) const { return m_dir.filePath(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const {
-    QFile file(path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(::writeFile(path(name), bytes));
   }
-  QByteArray readFile(const QString& name) const {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray readFile(const QString& name) const { return ::readFile(path(name)); }
 
-  // Creates the program and runs its start-up. Unless something is linked
-  // as COM1 already, COM1 becomes a link to a missing device, so no real
-  // serial device is ever opened.
+  // Creates the program on the parts given and runs its start-up. Unless a
+  // port is given or something is linked as COM1 already, COM1 becomes a
+  // link to a missing device, so no real serial device is ever opened.
   void start() {
-    if (!QFileInfo(path("COM1")).isSymLink())
+    if (!m_given.port && !QFileInfo(path("COM1")).isSymLink()) {
       ASSERT_TRUE(QFile::link(path("no-such-device"), path("COM1")));
-    m_app = std::make_unique<KelvorasApp>(ProgramLocation(m_dir.path(), Name), m_dialogs);
+    }
+    m_app = std::make_unique<KelvorasApp>(ProgramLocation(m_dir.path(), Name), m_given);
     m_app->Main();
   }
 
@@ -142,14 +140,8 @@ protected:
     return widget ? widget->rowCount() : -1;
   }
 
-  // The pages kept in the print folder, oldest name first.
-  QStringList pages() const {
-    return QDir(ProgramLocation(m_dir.path(), Name).printFolder())
-        .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-  }
-  QString pagePath(const QString& page) const {
-    return QDir(ProgramLocation(m_dir.path(), Name).printFolder()).filePath(page);
-  }
+  int pages() const { return m_printer.pages; }
+  QString logFolder() const { return ProgramLocation(m_dir.path(), Name).logFolder(); }
 
   // One whole sampling cycle through the cycle's own ticks: with STime 1 the
   // requests come at the ticks 1, 3, 5 and 7 and the cycle ends at tick 9.
@@ -164,10 +156,11 @@ protected:
     ASSERT_EQ(app().state().TimerCount, 0) << "the cycle end starts the count again";
   }
 
-  static bool printerInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
-
   QTemporaryDir m_dir;
+  FakeClock m_clock;  // the program's clock where a test gives it
   FakeDialogs m_dialogs;
+  CountingPagePrinter m_printer;
+  PlatformParts m_given{.dialogs = &m_dialogs, .pagePrinter = &m_printer};
   std::unique_ptr<KelvorasApp> m_app;
 };
 
@@ -236,7 +229,8 @@ TEST_F(KelvorasAppTest, StartUpCreatesThePrintViewHiddenAndNoOtherWindowOrFile) 
   EXPECT_EQ(topLevel("frmHelp"), nullptr);
   EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
   EXPECT_FALSE(QFileInfo::exists(path("ProbePanel1.ini")));
-  EXPECT_TRUE(pages().isEmpty());
+  EXPECT_EQ(pages(), 0);
+  EXPECT_FALSE(QFileInfo::exists(ProgramLocation(m_dir.path(), Name).printFolder()));
 }
 
 struct SettingsFileCase {
@@ -502,16 +496,186 @@ INSTANTIATE_TEST_SUITE_P(
                       "Graph: saved: 240301.txt; today's file returns at the next period"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The wiring on fake parts ---------------------------------------------
+// The clock, both timers, the port and the pause are the test's: the panel
+// answers through FakeSerialPort, MainTimer ticks when the test says so. The
+// clock stands at 5 March 2024, 10:00.
+
+class AppOnFakes : public KelvorasAppTest {
+protected:
+  AppOnFakes() {
+    m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 30)));
+    m_given.clock = &m_clock;
+    m_given.mainTimer = &m_mainTimer;
+    m_given.timerCom = &m_timerCom;
+    m_given.port = &m_port;
+    m_given.pause = &m_pause;
+  }
+
+  QString dayFile(const char* date) const { return logFolder() + QDir::separator() + date + ".txt"; }
+  QString statusLine() { return child<QLabel>("lblPoruka")->text(); }
+
+  FakeTimer m_mainTimer;
+  FakeTimer m_timerCom;
+  FakeSerialPort m_port;
+  FakePause m_pause;
+};
+
+// From start-up on MainTimer's ticks: with STime 10 the first V01 goes out on
+// the fifth tick, V02..V04 two ticks apart, and the next V01 18 ticks after
+// the first, each exactly its command and CR; the outputs are off from V01
+// to the cycle end.
+TEST_F(AppOnFakes, RequestsGoOutOnTheirTicksFromStartUp) {
+  writeFile("Probe.ini", basicSettings(10, ""));
+  start();
+  ASSERT_TRUE(m_mainTimer.isActive());
+  auto* outputs = child<QWidget>("frmOutputs");
+  ASSERT_NE(outputs, nullptr);
+  QStringList seen;
+  for (int tick = 1; tick <= 24; ++tick) {
+    const bool outputsBefore = outputs->isEnabled();
+    m_mainTimer.tick();
+    const QByteArray sent = m_port.takeWritten();
+    if (!sent.isEmpty()) seen.append(QStringLiteral("tick %1: %2").arg(tick).arg(QString::fromLatin1(sent)));
+    if (outputs->isEnabled() != outputsBefore)
+      seen.append(QStringLiteral("tick %1: outputs %2").arg(tick).arg(outputs->isEnabled() ? "on" : "off"));
+  }
+  const QStringList expected = {"tick 5: V01\r", "tick 5: outputs off", "tick 7: V02\r", "tick 9: V03\r",
+                                "tick 11: V04\r", "tick 13: outputs on", "tick 23: V01\r", "tick 23: outputs off"};
+  EXPECT_EQ(seen, expected);
+}
+
+enum class RequestBy { Cycle, HiddenButton };
+
+struct RequestCase {
+  const char* name;
+  RequestBy by;
+  bool deviceBack;  // the lost device can be opened again
+};
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class AppRequest : public AppOnFakes, public ::testing::WithParamInterface<RequestCase> {};
+
+// The sampling cycle and the hidden button cmdV02 reach the request the same
+// way: a port lost since it opened is opened again first, and the request
+// goes out, or "COM Port Error!" when the device is still missing.
+TEST_P(AppRequest, ReopensALostPortBeforeTheRequest) {
+  const RequestCase& c = GetParam();
+  start();
+  ASSERT_TRUE(m_port.portOpen());
+  ASSERT_EQ(m_port.opens, 1);
+  m_port.setPortOpen(false);  // the device was pulled
+  m_port.failOpen = !c.deviceBack;
+
+  if (c.by == RequestBy::Cycle) {
+    app().state().TimerCount = qint16(app().state().STime + 1);
+    m_mainTimer.tick();  // the count STime + 2: V02
+  } else {
+    auto* button = child<QPushButton>("cmdV02");
+    ASSERT_NE(button, nullptr);
+    button->click();
+  }
+
+  EXPECT_EQ(m_port.portOpen(), c.deviceBack);
+  EXPECT_EQ(m_port.opens, c.deviceBack ? 2 : 1);
+  EXPECT_EQ(m_port.takeWritten(), c.deviceBack ? QByteArray("V02\r") : QByteArray());
+  EXPECT_EQ(statusLine(), c.deviceBack ? QStringLiteral("Comm...") : QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(m_timerCom.isActive(), c.deviceBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AppRequest,
+    ::testing::Values(RequestCase{"cycle_device_back", RequestBy::Cycle, true},
+                      RequestCase{"cycle_device_missing", RequestBy::Cycle, false},
+                      RequestCase{"button_device_back", RequestBy::HiddenButton, true},
+                      RequestCase{"button_device_missing", RequestBy::HiddenButton, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every V04 reply has its line written, and the graph view follows the day's
+// file: the start folder of the open dialog, the file in both charts and in
+// the print view's label. The first line of a day is the reader's header, so
+// a new day's rows show from its second line on; until then the previous
+// day's rows stay.
+TEST_F(AppOnFakes, EveryV04ReplyLogsItsLineAndTheGraphViewFollowsTheDayFile) {
+  start();
+  m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
+  EXPECT_EQ(readFile("ProbeLog/240305.txt"), "\"10:00\",1.5,2,3,4\r\n");
+  EXPECT_EQ(app().graphView().Label1(), logFolder() + QDir::separator());
+  EXPECT_EQ(app().graphView().LabelGrafSet3(), dayFile("240305"));
+  EXPECT_EQ(printViewText("Label2"), " File:" + dayFile("240305"));
+  EXPECT_EQ(chartRows("chtGraf1"), 0) << "the header line only";
+
+  const struct {
+    const char* name;
+    QDateTime at;
+    QByteArray reply;
+    const char* file;
+    int rows;
+    float lastV04;  // of the last row shown
+  } steps[] = {
+      {"second line of the day", QDateTime(QDate(2024, 3, 5), QTime(10, 0, 48)), "V04=5\r\n", "240305", 2, 5},
+      {"third line of the day", QDateTime(QDate(2024, 3, 5), QTime(10, 1, 6)), "V04=5.5\r\n", "240305", 3, 5.5f},
+      {"first line of the next day", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 6)), "V04=6\r\n", "240306", 3, 5.5f},
+      {"second line of the next day", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 24)), "V04=7\r\n", "240306", 2, 7},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    m_clock.set(step.at);
+    m_port.receive(step.reply);
+    EXPECT_EQ(app().graphView().LabelGrafSet3(), dayFile(step.file));
+    EXPECT_EQ(printViewText("Label2"), " File:" + dayFile(step.file));
+    ASSERT_EQ(chartRows("chtGraf1"), step.rows);
+    EXPECT_EQ(chartRows("chtPrintGraf1"), step.rows);
+    const auto* chart = frame().findChild<ChartWidget*>("chtGraf1");
+    EXPECT_EQ(chart->shownData().value(step.rows - 2, 4), step.lastV04);
+  }
+  EXPECT_EQ(readFile("ProbeLog/240306.txt"), "\"00:00\",1.5,2,3,6\r\n\"00:00\",1.5,2,3,7\r\n");
+}
+
+// A day file that cannot be written loses the line without a word, and the
+// graph view is still pointed at it and refreshed: the refresh finds nothing
+// to read, so both charts and the print view keep what they showed.
+TEST_F(AppOnFakes, AnUnwritableDayFileStillPointsTheGraphViewAtIt) {
+  writeFile("240301.txt", logLines(5));
+  start();
+  m_dialogs.fileToOpen = path("240301.txt");
+  trigger("mnuViewSaved");
+  ASSERT_EQ(chartRows("chtGraf1"), 5);
+  ASSERT_TRUE(QDir().mkpath(dayFile("240305")));  // a folder where the day file should be
+
+  m_port.receive("V04=4\r\n");
+
+  EXPECT_TRUE(QFileInfo(dayFile("240305")).isDir());
+  EXPECT_EQ(app().graphView().Label1(), logFolder() + QDir::separator());
+  EXPECT_EQ(app().graphView().LabelGrafSet3(), dayFile("240305"));
+  EXPECT_EQ(chartRows("chtGraf1"), 5);
+  EXPECT_EQ(chartRows("chtPrintGraf1"), 5);
+  EXPECT_EQ(printViewText("Label2"), " File:" + path("240301.txt"));
+  EXPECT_EQ(statusLine(), QStringLiteral("Waiting for comm..."));
+  EXPECT_TRUE(m_dialogs.warnings.isEmpty());
+}
+
 // ---- Prints --------------------------------------------------------------
-// No printer is installed where these run, so every page goes to the print
-// folder ProbePrint as a PDF file; each print pauses a second.
+// Pages go to the page printer the program was given; each print pauses a
+// second. The clock stands at 5 March 2024, 10:00.
+
+// What the print view showed when its page was printed.
+struct PrintedPage {
+  bool viewShown;
+  QString header;  // Label1
+};
 
 class AppPrintTest : public KelvorasAppTest {
 protected:
-  void SetUp() override {
-    KelvorasAppTest::SetUp();
-    if (printerInstalled()) GTEST_SKIP() << "a printer is installed; these tests never print on one";
+  AppPrintTest() {
+    m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 12)));
+    m_given.clock = &m_clock;
+    m_printer.onPrint = [this] {
+      m_printed.push_back({printView()->isVisible(), printViewText("Label1")});
+    };
   }
+
+  std::vector<PrintedPage> m_printed;
 };
 
 // With "00:00" every cycle end is at or after the time: the first prints one
@@ -524,13 +688,9 @@ TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
   ASSERT_EQ(settingsWindow(), nullptr);
 
   runOneCycle();
-  ASSERT_EQ(pages().size(), 1);
-  EXPECT_TRUE(QRegularExpression("^\\d{6}-\\d{4}\\.pdf$").match(pages()[0]).hasMatch())
-      << pages()[0].toStdString();
-  EXPECT_EQ(pdfPageCount(pagePath(pages()[0])), 1);
-  EXPECT_TRUE(printViewText("Label1").startsWith(" Kelvora-Printing date/time: " +
-                                                 QDate::currentDate().toString("dd.MM.yyyy")))
-      << printViewText("Label1").toStdString();
+  ASSERT_EQ(pages(), 1);
+  EXPECT_TRUE(m_printed[0].viewShown) << "the view is printed as it stands on screen";
+  EXPECT_EQ(m_printed[0].header, QStringLiteral(" Kelvora-Printing date/time: 05.03.2024 10:00"));
   EXPECT_FALSE(printView()->isVisible());
   ASSERT_NE(settingsWindow(), nullptr) << "reading the flag creates the window";
   EXPECT_FALSE(settingsWindow()->isVisible());
@@ -539,7 +699,7 @@ TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
   EXPECT_TRUE(m_dialogs.asked.isEmpty());
 
   runOneCycle();
-  EXPECT_EQ(pages().size(), 1) << "printed once only";
+  EXPECT_EQ(pages(), 1) << "printed once only";
 
   // The operator opens the kept window (no load step) and closes it with its close box.
   trigger("mnuPodesavanjaOcitavanje");
@@ -552,7 +712,7 @@ TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
   EXPECT_TRUE(app().cycle().isRunning());
 
   runOneCycle();
-  EXPECT_EQ(pages().size(), 2) << "the flag went with the window";
+  EXPECT_EQ(pages(), 2) << "the flag went with the window";
   ASSERT_NE(settingsWindow(), nullptr);
   EXPECT_FALSE(settingsWindow()->isVisible());
   EXPECT_TRUE(frame().isEnabled());
@@ -567,7 +727,7 @@ TEST_P(AppNoAutomaticPrint, CycleEndPrintsNothing) {
   writeFile("Probe.ini", basicSettings(300, GetParam()));
   start();
   runOneCycle();
-  EXPECT_TRUE(pages().isEmpty());
+  EXPECT_EQ(pages(), 0);
   EXPECT_EQ(settingsWindow(), nullptr);
   EXPECT_TRUE(frame().isEnabled());
 }
@@ -589,12 +749,7 @@ TEST_P(AppPrintGraph, PrintsOnePageOnlyWhenAnsweredYes) {
   m_dialogs.answerYes = yes;
   trigger("mnuPrintGraph");
   EXPECT_EQ(m_dialogs.asked, QStringList{PrintQuestion});
-  EXPECT_EQ(pages().size(), yes ? 1 : 0);
-  const QString strip = child<QLabel>("sbStatusBar")->text();
-  if (yes)
-    EXPECT_TRUE(strip.contains("Last page: PDF file " + pages().value(0))) << strip.toStdString();
-  else
-    EXPECT_FALSE(strip.contains("Last page")) << strip.toStdString();
+  EXPECT_EQ(pages(), yes ? 1 : 0);
   EXPECT_TRUE(m_dialogs.warnings.isEmpty()) << m_dialogs.warnings.join('\n').toStdString();
   EXPECT_FALSE(printView()->isVisible());
   EXPECT_TRUE(frame().isEnabled());
@@ -611,14 +766,14 @@ TEST_F(AppPrintTest, CancelledPrinterDialogChangesNothing) {
   m_dialogs.confirmPrinter = false;
   trigger("mnuPodesavanjaPrintera");
   EXPECT_EQ(m_dialogs.printerDialogs, 1);
-  EXPECT_TRUE(pages().isEmpty());
+  EXPECT_EQ(pages(), 0);
   EXPECT_FALSE(printView()->isVisible());
   EXPECT_TRUE(frame().isEnabled());
   EXPECT_TRUE(app().cycle().isRunning());
 
   m_dialogs.answerYes = true;
   trigger("mnuPrintGraph");
-  EXPECT_EQ(pages().size(), 1);
+  EXPECT_EQ(pages(), 1);
 }
 
 // ---- The simulated panel -------------------------------------------------
@@ -627,7 +782,7 @@ TEST_F(AppPrintTest, CancelledPrinterDialogChangesNothing) {
 // cycle fills the four readouts and appends the day's log line with the same
 // values; the day is shown in both charts and named in the print view's file
 // label. The first line of a file is its header, so the charts show the day
-// from its second line on.
+// from its second line on. The clock is the test's, so the day is known.
 TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts) {
   const QString simulator = QStringLiteral(KELVORAS_BINARY_DIR "/panelsim");
   ASSERT_TRUE(QFileInfo(simulator).isExecutable()) << "build the panelsim target first";
@@ -638,13 +793,15 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
     panel.terminate();
     panel.waitForFinished(5000);
   });
-  ASSERT_TRUE(waitFor([&] { return QFileInfo(path("COM1")).isSymLink() && QFileInfo::exists(path("COM1")); },
-                      10000));
+  ASSERT_TRUE(waitUntil([&] { return QFileInfo(path("COM1")).isSymLink() && QFileInfo::exists(path("COM1")); },
+                        10000));
 
+  m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+  m_given.clock = &m_clock;
   start();
   EXPECT_NE(poruka(), QStringLiteral("COM Port Error!"));
   app().cycle().stop();
-  const QString dayFile = path("ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt");
+  const QString dayFile = path("ProbeLog/240305.txt");
   const QRegularExpression logLine("^\"\\d\\d:\\d\\d\",([^,]*),([^,]*),([^,]*),([^,\r]*)\r$");
   const QString separator = QLocale().decimalPoint();
 
@@ -662,7 +819,7 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
       SCOPED_TRACE(k);
       for (int i = 0; i < (k == 1 ? 1 : 2); ++i) app().cycle().tick();
       ASSERT_EQ(poruka(), QStringLiteral("Comm..."));
-      ASSERT_TRUE(waitFor([&] { return poruka() == QStringLiteral("Waiting for comm..."); }, 5000))
+      ASSERT_TRUE(waitUntil([&] { return poruka() == QStringLiteral("Waiting for comm..."); }))
           << poruka().toStdString();
     }
     for (int i = 0; i < 2; ++i) app().cycle().tick();
@@ -684,7 +841,7 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
     EXPECT_EQ(printViewText("Label2"), " File:" + dayFile);
     EXPECT_EQ(child<QLabel>("sbStatusBar")->text(), "Graph: today's file " + QFileInfo(dayFile).fileName());
   }
-  EXPECT_TRUE(pages().isEmpty()) << "no automatic print time set";
+  EXPECT_EQ(pages(), 0) << "no automatic print time set";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include "platform/printeroutput.h"
 #include "platform/qtpageprinter.h"
 
-#include "core/module1.h"
 #include "core/qtprinters.h"
 #include "print/printfakes.h"
 #include "print/printjob.h"
@@ -319,13 +318,12 @@ TEST_F(PrintJobToFile, NameAndHeaderAgreeAcrossMidnight) {
 // be at the screen) and is marked done, so it is not tried again at every
 // cycle end.
 TEST_F(PrintJobToFile, PageThatCannotBeWrittenIsAFailedPrint) {
-  Module1 state;
-  state.VremeAutoPrinta = QStringLiteral("06:30");
+  const QString vremeAutoPrinta = QStringLiteral("06:30");
   FakeDialogs dialogs;
   dialogs.answerYes = true;
   FakeAutoPrintFlag flag{events};
   int mainWindowEnabled = 0;
-  PrintRequests requests{state, job, dialogs, flag, [&] { ++mainWindowEnabled; }};
+  PrintRequests requests{vremeAutoPrinta, job, dialogs, flag, [&] { ++mainWindowEnabled; }};
   {
     const FileSizeLimit full(2048);
     requests.Command2();

@@ -2,6 +2,7 @@
 #include "core/module1.h"
 #include "core/settingseditor.h"
 #include "testsupport/fakes.h"
+#include "testsupport/fakestore.h"
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/settingswindow.h"
@@ -19,17 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class FakeStore : public SettingsStore {
-public:
-  void LoadSettings() override { ++loads; }
-  bool SaveSettings() override {
-    ++saves;
-    return writable;
-  }
-  bool writable = true;
-  int loads = 0, saves = 0;
-};
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
@@ -70,12 +60,12 @@ protected:
   static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
   Module1 module;
-  FakeStore store;
+  FakeStore store{module.settingsValues()};
   FakeTimer mainTimer;
   FakeDialogs dialogs;
   bool mainEnabled = true;
   int disables = 0;
-  SettingsEditor editor{module, store, mainTimer,
+  SettingsEditor editor{module.settingsValues(), module.IniPath, store, mainTimer,
                         [this](bool on) {
                           mainEnabled = on;
                           if (!on) ++disables;
@@ -208,8 +198,8 @@ TEST_P(SettingsWindowTimeField, SaveCloseChecksTheTimeLength) {
     ASSERT_TRUE(window);  // hidden, not destroyed
     EXPECT_EQ(module.VremeAutoPrinta, c.stored);
     EXPECT_EQ(child<QLineEdit>("txtVremeAutoPrinta")->text(), c.stored);
-    EXPECT_EQ(store.saves, 1);
-    EXPECT_EQ(store.loads, 1);
+    EXPECT_EQ(store.saves(), 1);
+    EXPECT_EQ(store.loads(), 1);
     EXPECT_TRUE(mainEnabled);
   } else {
     EXPECT_EQ(dialogs.warnings,
@@ -218,7 +208,7 @@ TEST_P(SettingsWindowTimeField, SaveCloseChecksTheTimeLength) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(child<QLineEdit>("txtVremeAutoPrinta")->text(), c.typed);
     EXPECT_EQ(module.VremeAutoPrinta, "23:50");
-    EXPECT_EQ(store.saves, 0);
+    EXPECT_EQ(store.saves(), 0);
     EXPECT_FALSE(mainEnabled);
   }
 }
@@ -295,7 +285,7 @@ TEST_F(SettingsWindowTest, TheCloseBoxStoresNothingRestartsSamplingAndDestroysTh
   EXPECT_EQ(module.STime, 300);
   EXPECT_EQ(module.VremeAutoPrinta, "23:50");
   EXPECT_EQ(module.LegendaGraf[1], "Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
-  EXPECT_EQ(store.saves, 0);
+  EXPECT_EQ(store.saves(), 0);
 
   // A new window shows the shared state again, with the flag cleared.
   openFromMenu();
@@ -318,7 +308,7 @@ TEST_F(SettingsWindowTest, AWriteFailureWarnsAndKeepsTheWindowOpenWithItsEntries
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(mainEnabled);
   EXPECT_EQ(module.VremeAutoPrinta, "23:50");
-  EXPECT_EQ(store.loads, 0);
+  EXPECT_EQ(store.loads(), 0);
   EXPECT_EQ(child<QLineEdit>("txtVremeAutoPrinta")->text(), "06:15");
   EXPECT_EQ(child<QPlainTextEdit>("txtSetLegendaGraf")->toPlainText(), "Two\nlines");
 

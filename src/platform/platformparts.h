@@ -1,0 +1,21 @@
+#pragma once
+
+class Clock;
+class Dialogs;
+class EventPause;
+class PagePrinter;
+class SerialPort;
+class Timer;
+
+// The platform parts the program reaches through its small interfaces. A
+// part left empty is Qt's (QtPlatform fills it in); tests give their own
+// clock, timers, port, pause, dialogs or page printer in its place.
+struct PlatformParts {
+  Clock* clock = nullptr;
+  Timer* mainTimer = nullptr;  // MainTimer: 1000 ms, periodic
+  Timer* timerCom = nullptr;   // TimerCom: 3000 ms, one-shot
+  SerialPort* port = nullptr;  // MSComm1
+  EventPause* pause = nullptr;  // the pauses that handle pending events
+  Dialogs* dialogs = nullptr;   // boxes, the open-file and the printer dialog
+  PagePrinter* pagePrinter = nullptr;
+};

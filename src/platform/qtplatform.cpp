@@ -1,0 +1,24 @@
+#include "platform/qtplatform.h"
+
+#include "panel/panellink.h"
+
+namespace {
+template <class Part>
+Part* givenOr(Part* given, Part& own) {
+  return given ? given : &own;
+}
+}  // namespace
+
+QtPlatform::QtPlatform(const ProgramLocation& location, const PlatformParts& given)
+    : m_mainTimer(MainTimerMs, false),
+      m_timerCom(PanelLink::TimerComMs, true),
+      m_port(location.folder()),
+      m_pagePrinter(location.printFolder()),
+      m_dialogs(m_pagePrinter.printer()),
+      m_parts{givenOr<Clock>(given.clock, m_clock),
+              givenOr<Timer>(given.mainTimer, m_mainTimer),
+              givenOr<Timer>(given.timerCom, m_timerCom),
+              givenOr<SerialPort>(given.port, m_port),
+              givenOr<EventPause>(given.pause, m_pause),
+              givenOr<Dialogs>(given.dialogs, m_dialogs),
+              givenOr<PagePrinter>(given.pagePrinter, m_pagePrinter)} {}
