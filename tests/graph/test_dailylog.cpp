@@ -13,8 +13,16 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
+#include "testsupport/filesizelimit.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -184,20 +192,93 @@ TEST_F(DailyLogTest, FailedWriteLeavesTheFileAndStillRefreshes) {
   const QByteArray existing = logLines(5);
   ASSERT_TRUE(writeFile(dayFile("240305"), existing));
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = rlim_t(existing.size());
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  m_log.WriteLog({1, 2, 3, 4});
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previousHandler);
+  {
+    const FileSizeLimit limit(rlim_t(existing.size()));
+    m_log.WriteLog({1, 2, 3, 4});
+  }
 
   EXPECT_EQ(readFile(dayFile("240305")), existing);
   EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
   EXPECT_EQ(m_screen.rowCount(), 5);
   EXPECT_EQ(m_print.rowCount(), 5);
+}
+
+// Every message Qt prints while it lives.
+class QtMessages {
+public:
+  QtMessages() {
+    s_messages.clear();
+    m_before = qInstallMessageHandler(&QtMessages::keep);
+  }
+  ~QtMessages() { qInstallMessageHandler(m_before); }
+  QtMessages(const QtMessages&) = delete;
+  QtMessages& operator=(const QtMessages&) = delete;
+  const QStringList& all() const { return s_messages; }
+
+private:
+  static void keep(QtMsgType, const QMessageLogContext&, const QString& message) { s_messages.append(message); }
+  static inline QStringList s_messages;
+  QtMessageHandler m_before = nullptr;
+};
+
+// Reads everything the pipe holds now; how many bytes.
+qint64 drain(int reader) {
+  qint64 total = 0;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) total += got;
+  return total;
+}
+
+// A day file that is a pipe nobody empties, full: each period's line is
+// passed over at once, like a file that cannot be opened, with no message,
+// and the graph view is still pointed at the file.
+TEST_F(DailyLogTest, AFullPipeForADayFileIsPassedOverAtOnceAndSilently) {
+  ASSERT_TRUE(QDir().mkdir(logFolder()));
+  const QByteArray pipe = QFile::encodeName(dayFile("240305"));
+  ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+  const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int filler = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const QByteArray block(4096, 'x');
+  qint64 filled = 0;
+  for (ssize_t put; (put = ::write(filler, block.constData(), size_t(block.size()))) > 0;) filled += put;
+  ASSERT_EQ(errno, EAGAIN);
+  ::close(filler);
+
+  // A write that waited for room would wait for good: after a time-out the
+  // watch makes room, so the test fails instead of hanging.
+  std::mutex mutex;
+  std::condition_variable condition;
+  bool periodsDone = false;
+  bool timedOut = false;
+  qint64 drained = 0;
+  std::thread watch([&] {
+    std::unique_lock lock(mutex);
+    if (!condition.wait_for(lock, std::chrono::seconds(20), [&] { return periodsDone; })) {
+      timedOut = true;
+      drained = drain(reader);
+    }
+  });
+  {
+    const QtMessages messages;
+    for (int period = 0; period < 3; ++period) {
+      m_log.WriteLog({1, 2, 3, 4});
+      m_clock.advanceSeconds(10);
+    }
+    EXPECT_EQ(messages.all(), QStringList());
+  }
+  {
+    const std::lock_guard lock(mutex);
+    periodsDone = true;
+  }
+  condition.notify_one();
+  watch.join();
+
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(drained + drain(reader), filled);  // no byte of a line went in
+  ::close(reader);
+  EXPECT_EQ(m_graph.LabelGrafSet3(), dayFile("240305"));
 }
 #endif
 
