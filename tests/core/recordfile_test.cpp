@@ -269,9 +269,9 @@ TEST_F(RecordFileTest, WritingAnewWhereTheFolderTakesNoNewFileKeepsTheOldFile) {
   const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                              QFileDevice::ReadOther | QFileDevice::WriteOther;
-  const QFileDevice::Permissions readOnlyFolder =
-      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-      QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  const QFileDevice::Permissions readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther;
   ASSERT_TRUE(QFile::setPermissions(path("s.ini"), readWrite));
   ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnlyFolder));
   bool opened = true, written = true;
@@ -285,6 +285,7 @@ TEST_F(RecordFileTest, WritingAnewWhereTheFolderTakesNoNewFileKeepsTheOldFile) {
     opened = file.open(path("s.ini"), RecordFile::Mode::WriteAnew);
     written = file.WriteRecordLine({qint16(300), QStringLiteral("23:55"), Legend});
   }
+  ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnlyFolder | QFileDevice::WriteOwner));
   EXPECT_FALSE(opened);
   EXPECT_FALSE(written);
   EXPECT_EQ(contents(path("s.ini")), old);
