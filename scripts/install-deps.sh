@@ -12,6 +12,7 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
+  mingw-w64 g++-mingw-w64-x86-64-posix googletest wine64
 )
 
 missing=()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
 # suite (unit, widget, serial-link and end-to-end tests, and the fuzz seed
-# corpus), the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# corpus), the platform's file layer built for Windows and tested under Wine,
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
+# each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -13,6 +14,14 @@ echo "== build and test"
 scripts/build.sh
 log=$(mktemp)
 (cd build && ctest --output-on-failure -j "$jobs") | tee "$log"
+
+echo "== the platform's file layer for Windows: built with mingw-w64, tested under Wine"
+started=$SECONDS
+cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKELVORAS_FILE_LAYER_ONLY=ON >/dev/null
+cmake --build build-mingw -j "$jobs"
+(cd build-mingw && ctest --output-on-failure -j "$jobs") | tee -a "$log"
+echo "mingw-w64 build and Wine run: $((SECONDS - started)) s"
 
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,7 +35,7 @@ cmake --build build-asan -j "$jobs"
 echo "== fuzzing, ${FUZZ_SECONDS:=60} s a target"
 scripts/fuzz.sh "$FUZZ_SECONDS"
 
-# One closing line for the whole run: the tests of both suites and the
+# One closing line for the whole run: the tests of the three runs and the
 # three fuzz targets (a failure anywhere has ended the script before this).
 passed=$(grep -oE "tests passed, 0 tests failed out of [0-9]+" "$log" | awk '{s += $NF} END {print s}')
 echo "all: $((passed + 3)) passed, 0 failed"

@@ -2,12 +2,11 @@
 
 #include "core/numberrule.h"
 #include "core/numbertext.h"
+#include "platform/durable/durablefile.h"
+#include "platform/nativepath.h"
 
 #include <QFileInfo>
-#include <cerrno>
 #include <cmath>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -169,6 +168,9 @@ void RecordItemReader::fill(qsizetype count) {
   }
 }
 
+// Out of line: DurableFile is complete only here.
+RecordFile::RecordFile() = default;
+
 RecordFile::~RecordFile() {
   close();
 }
@@ -186,16 +188,14 @@ bool RecordFile::open(const QString& path, Mode mode) {
     case Mode::WriteAnew:
       // The new file is renamed over the old one: never over a device.
       if (info.exists() && !info.isFile()) return false;
+      // Where the folder takes no new file, this fails (there is no
+      // fallback to rewriting the file in place).
       m_saveFile.setFileName(path);
-      // Where the folder takes no new file, the file itself is rewritten.
-      m_saveFile.setDirectWriteFallback(true);
       if (!m_saveFile.open(QIODevice::WriteOnly)) return false;
       break;
     case Mode::Append:
-      // Read access too, to see whether the last line has its line end.
-      m_file.setFileName(path);
-      if (!m_file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
-        return false;
+      m_appendFile = openDurableFile(nativePath(path));
+      if (!m_appendFile) return false;
       break;
   }
   m_mode = mode;
@@ -221,6 +221,7 @@ bool RecordFile::close() {
   } else {
     m_reader.reset();
     m_file.close();
+    m_appendFile.reset();
   }
   m_mode.reset();
   return closedWell;
@@ -234,43 +235,6 @@ bool RecordFile::writeAnewLine(const QByteArray& line) {
   return false;
 }
 
-// Works on the file descriptor: one write(2) per line, its length checked,
-// and the size before it known exactly, which QFile's buffering hides.
 bool RecordFile::appendLine(const QByteArray& line) {
-  const int fd = m_file.handle();
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return false;
-  const off_t sizeBefore = status.st_size;
-
-  QByteArray bytes;
-  if (sizeBefore > 0) {
-    char tail[2] = {0, 0};
-    const off_t tailStart = sizeBefore >= 2 ? sizeBefore - 2 : 0;
-    const ssize_t tailLength = ::pread(fd, tail, sizeBefore - tailStart, tailStart);
-    if (tailLength != sizeBefore - tailStart) return false;
-    const char last = tail[tailLength - 1];
-    // A line cut by a crash gets its line end before the new line; a lone
-    // CR is the first half of one.
-    if (last == '\r')
-      bytes = "\n";
-    else if (last != '\n')
-      bytes = "\r\n";
-  }
-  bytes += line;
-
-  ssize_t written;
-  do {
-    written = ::write(fd, bytes.constData(), size_t(bytes.size()));
-  } while (written < 0 && errno == EINTR);
-  if (written == bytes.size() && ::fsync(fd) == 0) return true;
-  // Nothing of a failed write may stay: a torn line would merge with the
-  // next one. A write that stored nothing has nothing to cut (and a device
-  // such as /dev/full cannot be cut).
-  if (written > 0) {
-    // Should the cut fail as well, the file no longer ends in a line end,
-    // so the next line is still put on a line of its own.
-    const int cut = ::ftruncate(fd, sizeBefore);
-    Q_UNUSED(cut);
-  }
-  return false;
+  return appendDurably(*m_appendFile, std::string_view(line.constData(), std::size_t(line.size())));
 }

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QSaveFile>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <variant>
+
+class DurableFile;
 
 // One item of a record line, and one target that a read fills.
 using RecordItem = std::variant<qint16, QString, float>;
@@ -74,23 +77,26 @@ private:
 // One open text file of record lines. Every caller opens, uses and closes
 // its file within one operation.
 // Writing anew goes to a temporary file beside the target that replaces it
-// on close, so a full disk or a crash while saving leaves the old file whole.
-// Appending hands each line to the file in one write and syncs it to disk;
-// a write that fails part-way is cut back off, and a last line left without
-// its line end (by a crash) gets one before the next line, so no torn line
-// is left by this program and two lines never merge.
+// on close, and only then: a full disk, a crash or a folder that takes no
+// new file leaves the old file byte for byte. The file is never rewritten
+// in place.
+// Appending goes through the platform's durable file layer: each line in one
+// write, synced to disk; a write that fails part-way is cut back off, and a
+// last line left without its line end (by a crash) gets one before the next
+// line, so no torn line is left by this program and two lines never merge.
 class RecordFile {
 public:
   enum class Mode { Read, WriteAnew, Append };
 
-  RecordFile() = default;
+  RecordFile();
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
   // Read fails when the path is missing or not a regular file (a device or
   // a pipe could block or never end); WriteAnew fails when the path exists
-  // but is not a regular file.
+  // but is not a regular file; Append fails, without waiting, when it is not
+  // a regular file.
   bool open(const QString& path, Mode mode);
   bool WriteRecordLine(const QList<RecordItem>& items);  // one whole line; false on any failure
   // Fills the targets in order from the current position; false when the
@@ -106,8 +112,9 @@ private:
   bool writeAnewLine(const QByteArray& line);
 
   std::optional<Mode> m_mode;
-  QFile m_file;           // reading and appending
+  QFile m_file;           // reading
   QSaveFile m_saveFile;   // writing anew
+  std::unique_ptr<DurableFile> m_appendFile;
   std::optional<RecordItemReader> m_reader;
   bool m_writeFailed = false;
 };

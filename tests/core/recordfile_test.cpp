@@ -1,5 +1,5 @@
 #include "core/recordfile.h"
-#include "testsupport/filesizelimit.h"
+#include "platform/durable/tailcases.h"
 #include "qtprinters.h"
 
 #include <QDir>
@@ -8,6 +8,17 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
+
+#ifdef Q_OS_UNIX
+#include "testsupport/filesizelimit.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
+#endif
 
 namespace {
 
@@ -26,7 +37,9 @@ protected:
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(data), data.size());
   }
-  QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
+  QStringList entries() const {
+    return QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+  }
 
   QTemporaryDir m_dir;
 };
@@ -81,15 +94,6 @@ TEST_P(RecordLineBytesTest, WritesTheLineWithAPointWhateverTheLocale) {
 INSTANTIATE_TEST_SUITE_P(Items, RecordLineBytesTest, ::testing::ValuesIn(lineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordFileTest, ReadingFailsWithoutARegularFileAndCreatesNothing) {
-  ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
-  RecordFile file;
-  EXPECT_FALSE(file.open(path("missing.ini"), RecordFile::Mode::Read));
-  EXPECT_FALSE(file.open(path("folder"), RecordFile::Mode::Read));
-  EXPECT_FALSE(file.open("/dev/zero", RecordFile::Mode::Read));
-  EXPECT_EQ(entries(), QStringList{"folder"});
-}
-
 TEST_F(RecordFileTest, AFileNeverOpenedDoesNothing) {
   RecordFile file;
   qint16 target = 7;
@@ -126,21 +130,6 @@ TEST_F(RecordFileTest, WritingAnewReplacesTheWholeFileAndLeavesNothingElse) {
   EXPECT_EQ(entries(), QStringList{"s.ini"});
 }
 
-TEST_F(RecordFileTest, WritingAnewThatFailsPartWayKeepsTheOldFile) {
-  const QByteArray old = "10,\"\",\"old\"\r\n";
-  put(path("s.ini"), old);
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("s.ini"), RecordFile::Mode::WriteAnew));
-  {
-    const FileSizeLimit limit(20);
-    EXPECT_FALSE(file.WriteRecordLine({Legend, Legend}));
-  }
-  EXPECT_FALSE(file.WriteRecordLine({qint16(1)}));
-  EXPECT_FALSE(file.close());
-  EXPECT_EQ(contents(path("s.ini")), old);
-  EXPECT_EQ(entries(), QStringList{"s.ini"});
-}
-
 TEST_F(RecordFileTest, WritingAnewFailsWhereNoFileCanBe) {
   put(path("plain"), "x");
   ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
@@ -166,12 +155,6 @@ TEST_F(RecordFileTest, AppendingCreatesTheFileAndNeverRewritesWhatIsThere) {
   EXPECT_EQ(contents(path("log.txt")), first + "\"09:12\",-3\r\n\"09:17\",0.25\r\n");
 }
 
-struct TailCase {
-  const char* name;
-  QByteArray before;
-  QByteArray after;  // before the new line "1"
-};
-
 class AppendTailTest : public RecordFileTest, public ::testing::WithParamInterface<TailCase> {};
 
 TEST_P(AppendTailTest, ALastLineCutShortGetsItsLineEndFirst) {
@@ -180,20 +163,38 @@ TEST_P(AppendTailTest, ALastLineCutShortGetsItsLineEndFirst) {
   ASSERT_TRUE(file.open(path("log.txt"), RecordFile::Mode::Append));
   EXPECT_TRUE(file.WriteRecordLine({qint16(1)}));
   file.close();
-  EXPECT_EQ(contents(path("log.txt")), GetParam().after + "1\r\n");
+  EXPECT_EQ(contents(path("log.txt")), QByteArray(GetParam().after) + "1\r\n");
 }
-
-const TailCase tailCases[] = {
-    {"empty_file", "", ""},
-    {"whole_line", "\"09:07\",1\r\n", "\"09:07\",1\r\n"},
-    {"line_cut_in_an_item", "\"09:07\",2", "\"09:07\",2\r\n"},
-    {"line_cut_between_cr_and_lf", "\"09:07\",2\r", "\"09:07\",2\r\n"},
-    {"one_byte", "\"", "\"\r\n"},
-    {"lone_lf_is_a_line_end", "x\n", "x\n"},
-};
 
 INSTANTIATE_TEST_SUITE_P(Tails, AppendTailTest, ::testing::ValuesIn(tailCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef Q_OS_UNIX
+// Cases that need POSIX: devices, pipes, file size limits.
+
+TEST_F(RecordFileTest, ReadingFailsWithoutARegularFileAndCreatesNothing) {
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
+  RecordFile file;
+  EXPECT_FALSE(file.open(path("missing.ini"), RecordFile::Mode::Read));
+  EXPECT_FALSE(file.open(path("folder"), RecordFile::Mode::Read));
+  EXPECT_FALSE(file.open("/dev/zero", RecordFile::Mode::Read));
+  EXPECT_EQ(entries(), QStringList{"folder"});
+}
+
+TEST_F(RecordFileTest, WritingAnewThatFailsPartWayKeepsTheOldFile) {
+  const QByteArray old = "10,\"\",\"old\"\r\n";
+  put(path("s.ini"), old);
+  RecordFile file;
+  ASSERT_TRUE(file.open(path("s.ini"), RecordFile::Mode::WriteAnew));
+  {
+    const FileSizeLimit limit(20);
+    EXPECT_FALSE(file.WriteRecordLine({Legend, Legend}));
+  }
+  EXPECT_FALSE(file.WriteRecordLine({qint16(1)}));
+  EXPECT_FALSE(file.close());
+  EXPECT_EQ(contents(path("s.ini")), old);
+  EXPECT_EQ(entries(), QStringList{"s.ini"});
+}
 
 TEST_F(RecordFileTest, AShortAppendIsCutBackAndTheNextOneIsWhole) {
   const QByteArray old = "\"09:07\",1\r\n\"09:12\",2";  // its last line was cut by a crash
@@ -210,21 +211,86 @@ TEST_F(RecordFileTest, AShortAppendIsCutBackAndTheNextOneIsWhole) {
   EXPECT_EQ(contents(path("log.txt")), old + "\r\n\"09:22\",3\r\n");
 }
 
-TEST_F(RecordFileTest, AppendingToAFullDeviceFails) {
-  ASSERT_TRUE(QFile::link("/dev/full", path("log.txt")));
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("log.txt"), RecordFile::Mode::Append));
-  EXPECT_FALSE(file.WriteRecordLine({QStringLiteral("09:07"), 1.0f}));
-  file.close();
-  EXPECT_EQ(QFileInfo(path("log.txt")).symLinkTarget(), "/dev/full");
-  EXPECT_EQ(entries(), QStringList{"log.txt"});
-}
-
 TEST_F(RecordFileTest, WritingAnewNeverReplacesADevice) {
   ASSERT_TRUE(QFile::link("/dev/full", path("s.ini")));
   RecordFile file;
   EXPECT_FALSE(file.open(path("s.ini"), RecordFile::Mode::WriteAnew));
   EXPECT_EQ(QFileInfo(path("s.ini")).symLinkTarget(), "/dev/full");
 }
+
+// A day file that is anything but a regular file is refused at once: a
+// pipe would swallow the line or, once full, block the program for good; a
+// device such as /dev/full cannot be cut back.
+TEST_F(RecordFileTest, AppendingIsRefusedForAnythingButARegularFile) {
+  ASSERT_TRUE(QFile::link("/dev/full", path("device.txt")));
+  ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.txt"));
+  const QByteArray pipe = QFile::encodeName(path("pipe.txt"));
+  ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+  // A reader, so that a plain open for writing would not wait but succeed.
+  const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+
+  for (const char* name : {"device.txt", "folder.txt", "pipe.txt"}) {
+    SCOPED_TRACE(name);
+    RecordFile file;
+    EXPECT_FALSE(file.open(path(name), RecordFile::Mode::Append));
+    EXPECT_FALSE(file.WriteRecordLine({QStringLiteral("09:07"), 1.0f}));
+  }
+  char byte = 0;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing went into the pipe
+  ::close(reader);
+  EXPECT_EQ(QFileInfo(path("device.txt")).symLinkTarget(), "/dev/full");
+  EXPECT_EQ(entries(), (QStringList{"device.txt", "folder.txt", "pipe.txt"}));
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// Holds this thread's file system identity at an ordinary user's while it
+// lives, so that folder permissions hold for root as well (setfsuid drops
+// root's file capabilities).
+class OrdinaryFileUser {
+public:
+  static constexpr uid_t Nobody = 65534;
+  OrdinaryFileUser() : m_before(uid_t(::setfsuid(::geteuid() == 0 ? Nobody : ::geteuid()))) {}
+  ~OrdinaryFileUser() { ::setfsuid(m_before); }
+  OrdinaryFileUser(const OrdinaryFileUser&) = delete;
+  OrdinaryFileUser& operator=(const OrdinaryFileUser&) = delete;
+
+private:
+  uid_t m_before;
+};
+
+// A settings file that may be written in a folder that takes no new file:
+// the save fails and the old file stays byte for byte (it is never
+// rewritten in place).
+TEST_F(RecordFileTest, WritingAnewWhereTheFolderTakesNoNewFileKeepsTheOldFile) {
+  const QByteArray old = "10,\"\",\"old\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n";
+  put(path("s.ini"), old);
+  const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
+  const QFileDevice::Permissions readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                                  QFileDevice::ReadOther | QFileDevice::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(path("s.ini"), readWrite));
+  ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnlyFolder));
+  bool opened = true, written = true;
+  {
+    const OrdinaryFileUser user;
+    // The fault holds: the file itself could be rewritten, no new file made.
+    ASSERT_TRUE(QFile(path("s.ini")).open(QIODevice::ReadWrite));
+    ASSERT_FALSE(QFile(path("new.ini")).open(QIODevice::WriteOnly));
+
+    RecordFile file;
+    opened = file.open(path("s.ini"), RecordFile::Mode::WriteAnew);
+    written = file.WriteRecordLine({qint16(300), QStringLiteral("23:55"), Legend});
+  }
+  ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnlyFolder | QFileDevice::WriteOwner));
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(contents(path("s.ini")), old);
+  EXPECT_EQ(entries(), QStringList{"s.ini"});
+}
+#endif
 
 }  // namespace

@@ -12,6 +12,15 @@
 
 #ifdef Q_OS_UNIX
 #include "testsupport/filesizelimit.h"
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -30,7 +39,9 @@ class DailyLogTest : public ::testing::Test {
 protected:
   DailyLogTest() {
     QObject::connect(&m_log, &DailyLog::logWritten, &m_log, [this](const LogWrite& write) {
-      m_reports.push_back({write, readFile(write.logFile)});
+      // The day file as the report finds it; a pipe is not read, that would wait for a writer.
+      const bool regular = QFileInfo(write.logFile).isFile();
+      m_reports.push_back({write, regular ? readFile(write.logFile) : QByteArray()});
     });
   }
 
@@ -196,6 +207,88 @@ TEST_F(DailyLogTest, FailedWriteLeavesTheFileAndIsReported) {
   ASSERT_EQ(m_reports.size(), 1u);
   EXPECT_EQ(m_reports[0].write.logFile, dayFile("240305"));
   EXPECT_FALSE(m_reports[0].write.lineWritten);
+}
+
+// Every message Qt prints while it lives.
+class QtMessages {
+public:
+  QtMessages() {
+    s_messages.clear();
+    m_before = qInstallMessageHandler(&QtMessages::keep);
+  }
+  ~QtMessages() { qInstallMessageHandler(m_before); }
+  QtMessages(const QtMessages&) = delete;
+  QtMessages& operator=(const QtMessages&) = delete;
+  const QStringList& all() const { return s_messages; }
+
+private:
+  static void keep(QtMsgType, const QMessageLogContext&, const QString& message) { s_messages.append(message); }
+  static inline QStringList s_messages;
+  QtMessageHandler m_before = nullptr;
+};
+
+// Reads everything the pipe holds now; how many bytes.
+qint64 drain(int reader) {
+  qint64 total = 0;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;) total += got;
+  return total;
+}
+
+// A day file that is a pipe nobody empties, full: each period's line is
+// passed over at once, like a file that cannot be opened, with no message,
+// and still reported as the day's file.
+TEST_F(DailyLogTest, AFullPipeForADayFileIsPassedOverAtOnceAndSilently) {
+  ASSERT_TRUE(QDir().mkdir(logFolder()));
+  const QByteArray pipe = QFile::encodeName(dayFile("240305"));
+  ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
+  const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int filler = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const QByteArray block(4096, 'x');
+  qint64 filled = 0;
+  for (ssize_t put; (put = ::write(filler, block.constData(), size_t(block.size()))) > 0;) filled += put;
+  ASSERT_EQ(errno, EAGAIN);
+  ::close(filler);
+
+  // A write that waited for room would wait for good: after a time-out the
+  // watch makes room, so the test fails instead of hanging.
+  std::mutex mutex;
+  std::condition_variable condition;
+  bool periodsDone = false;
+  bool timedOut = false;
+  qint64 drained = 0;
+  std::thread watch([&] {
+    std::unique_lock lock(mutex);
+    if (!condition.wait_for(lock, std::chrono::seconds(20), [&] { return periodsDone; })) {
+      timedOut = true;
+      drained = drain(reader);
+    }
+  });
+  {
+    const QtMessages messages;
+    for (int period = 0; period < 3; ++period) {
+      m_log.WriteLog({1, 2, 3, 4});
+      m_clock.advanceSeconds(10);
+    }
+    EXPECT_EQ(messages.all(), QStringList());
+  }
+  {
+    const std::lock_guard lock(mutex);
+    periodsDone = true;
+  }
+  condition.notify_one();
+  watch.join();
+
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(drained + drain(reader), filled);  // no byte of a line went in
+  ::close(reader);
+  ASSERT_EQ(m_reports.size(), 3u);
+  for (const Report& report : m_reports) {
+    EXPECT_EQ(report.write.logFile, dayFile("240305"));
+    EXPECT_FALSE(report.write.lineWritten);
+  }
 }
 #endif
 

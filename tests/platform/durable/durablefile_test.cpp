@@ -1,0 +1,218 @@
+// The file layer under the log, on the system it was built for: the same
+// cases run on Linux and, built with mingw-w64, on Windows (under Wine).
+#include "platform/durable/durablefile.h"
+#include "tailcases.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <ostream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "<missing>";
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  ASSERT_TRUE(out.good());
+}
+
+class DurableFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::random_device random;
+    m_dir = fs::temp_directory_path() / ("kelvoras-durable-" + std::to_string(random()));
+    ASSERT_TRUE(fs::create_directory(m_dir));
+  }
+  void TearDown() override {
+    std::error_code ignored;  // a leftover temporary folder harms no later run
+    fs::remove_all(m_dir, ignored);
+  }
+  fs::path path(const char* name) const { return m_dir / name; }
+  std::vector<fs::path> entries() const {
+    return {fs::directory_iterator(m_dir), fs::directory_iterator()};
+  }
+
+  fs::path m_dir;
+};
+
+TEST_F(DurableFileTest, CreatesAMissingFileAndAppendsEveryLineWhole) {
+  {
+    const std::unique_ptr<DurableFile> file = openDurableFile(path("log.txt"));
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(appendDurably(*file, "\"09:07\",1\r\n"));
+  }
+  const std::unique_ptr<DurableFile> file = openDurableFile(path("log.txt"));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(appendDurably(*file, "\"09:12\",2\r\n"));
+  EXPECT_TRUE(appendDurably(*file, "\"09:17\",3\r\n"));
+  EXPECT_EQ(contents(path("log.txt")), "\"09:07\",1\r\n\"09:12\",2\r\n\"09:17\",3\r\n");
+}
+
+TEST_F(DurableFileTest, AFileInAMissingFolderIsNotOpenedAndNothingIsCreated) {
+  EXPECT_FALSE(openDurableFile(path("missing") / "log.txt"));
+  EXPECT_TRUE(entries().empty());
+}
+
+class DurableTailTest : public DurableFileTest, public ::testing::WithParamInterface<TailCase> {};
+
+TEST_P(DurableTailTest, ALastLineCutShortGetsItsLineEndFirst) {
+  put(path("log.txt"), GetParam().before);
+  const std::unique_ptr<DurableFile> file = openDurableFile(path("log.txt"));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(appendDurably(*file, "1\r\n"));
+  EXPECT_EQ(contents(path("log.txt")), std::string(GetParam().after) + "1\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, DurableTailTest, ::testing::ValuesIn(tailCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The real file underneath, with a fault put in on purpose, and the calls
+// made on it in order.
+class FaultyFile final : public DurableFile {
+public:
+  explicit FaultyFile(std::unique_ptr<DurableFile> real) : m_real(std::move(real)) {}
+
+  std::optional<std::size_t> storeOnly;  // a write stores this many bytes and says so
+  bool flushFails = false;
+  std::vector<std::string> calls;
+
+  std::optional<std::uint64_t> size() override { return m_real->size(); }
+  std::optional<std::size_t> readAt(char* buffer, std::size_t count, std::uint64_t offset) override {
+    return m_real->readAt(buffer, count, offset);
+  }
+  std::optional<std::size_t> write(std::string_view bytes) override {
+    calls.push_back("write");
+    if (!storeOnly) return m_real->write(bytes);
+    if (*storeOnly == 0) return std::nullopt;
+    return m_real->write(bytes.substr(0, *storeOnly));
+  }
+  bool truncate(std::uint64_t size) override {
+    calls.push_back("truncate");
+    return m_real->truncate(size);
+  }
+  bool flush() override {
+    calls.push_back("flush");
+    return !flushFails && m_real->flush();
+  }
+
+private:
+  std::unique_ptr<DurableFile> m_real;
+};
+
+TEST_F(DurableFileTest, TheLineIsFlushedAfterItsOneWrite) {
+  put(path("log.txt"), "\"09:07\",1");
+  FaultyFile file(openDurableFile(path("log.txt")));
+  EXPECT_TRUE(appendDurably(file, "\"09:12\",2\r\n"));
+  EXPECT_EQ(file.calls, (std::vector<std::string>{"write", "flush"}));
+  EXPECT_EQ(contents(path("log.txt")), "\"09:07\",1\r\n\"09:12\",2\r\n");
+}
+
+struct FaultCase {
+  const char* name;
+  std::optional<std::size_t> storeOnly;
+  bool flushFails;
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class DurableFaultTest : public DurableFileTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Whatever fails, the file is left as it was, and the next line is whole.
+TEST_P(DurableFaultTest, AFailedAppendLeavesNothingOfItsLine) {
+  const std::string old = "\"09:07\",1\r\n\"09:12\",2";  // its last line was cut by a crash
+  put(path("log.txt"), old);
+  FaultyFile file(openDurableFile(path("log.txt")));
+  file.storeOnly = GetParam().storeOnly;
+  file.flushFails = GetParam().flushFails;
+  EXPECT_FALSE(appendDurably(file, "\"09:17\",21.5,22.5,23.5,24.5\r\n"));
+  EXPECT_EQ(file.calls, GetParam().calls);
+  EXPECT_EQ(contents(path("log.txt")), old);
+
+  file.storeOnly.reset();
+  file.flushFails = false;
+  EXPECT_TRUE(appendDurably(file, "\"09:22\",3\r\n"));
+  EXPECT_EQ(contents(path("log.txt")), old + "\r\n\"09:22\",3\r\n");
+}
+
+const FaultCase faultCases[] = {
+    {"short_write_is_cut_back", 10, false, {"write", "truncate"}},
+    {"write_that_stores_nothing", 0, false, {"write"}},
+    {"flush_that_fails_cuts_the_line_back", std::nullopt, true, {"write", "flush", "truncate"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, DurableFaultTest, ::testing::ValuesIn(faultCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe with nobody reading it: opening it for writing the usual way would
+// wait for a reader.
+class Pipe {
+public:
+#ifdef _WIN32
+  Pipe() {
+    m_path = L"\\\\.\\pipe\\kelvoras-durable-" + std::to_wstring(GetCurrentProcessId());
+    m_server = CreateNamedPipeW(m_path.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                4096, 4096, 0, nullptr);
+  }
+  ~Pipe() { CloseHandle(m_server); }
+  bool isValid() const { return m_server != INVALID_HANDLE_VALUE; }
+#else
+  explicit Pipe(const fs::path& dir) : m_path(dir / "pipe") { m_made = ::mkfifo(m_path.c_str(), 0644) == 0; }
+  bool isValid() const { return m_made; }
+#endif
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  fs::path path() const { return m_path; }
+
+private:
+#ifdef _WIN32
+  std::wstring m_path;
+  HANDLE m_server;
+#else
+  fs::path m_path;
+  bool m_made;
+#endif
+};
+
+TEST_F(DurableFileTest, APipeIsRefusedWithoutWaiting) {
+#ifdef _WIN32
+  const Pipe pipe;
+#else
+  const Pipe pipe(m_dir);
+#endif
+  ASSERT_TRUE(pipe.isValid());
+  EXPECT_FALSE(openDurableFile(pipe.path()));
+}
+
+TEST_F(DurableFileTest, ADeviceAndAFolderAreRefused) {
+#ifdef _WIN32
+  const fs::path device = L"NUL";
+#else
+  const fs::path device = "/dev/null";
+#endif
+  ASSERT_TRUE(fs::create_directory(path("folder")));
+  EXPECT_FALSE(openDurableFile(device));
+  EXPECT_FALSE(openDurableFile(path("folder")));
+  EXPECT_TRUE(fs::is_directory(path("folder")));
+  EXPECT_EQ(entries().size(), 1u);
+}
+
+}  // namespace
