@@ -5,6 +5,7 @@
 #include "testsupport/fakes.h"
 #include "logfiles.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -150,9 +151,9 @@ TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
   liveRefresh(today);
   QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
   QSignalSpy unreadable(&m_view, &GraphView::fileUnreadable);
-  const QString shortHeader = m_dir.filePath("short.txt");
-  ASSERT_TRUE(writeFile(shortHeader, "\"00:00\",1\r\n" + logLines(3)));
-  for (const QString& chosen : {m_dir.filePath("missing.txt"), shortHeader}) {
+  const QString folder = m_dir.filePath("folder.txt");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  for (const QString& chosen : {m_dir.filePath("missing.txt"), folder}) {
     SCOPED_TRACE(chosen.toStdString());
     m_dialogs.fileToOpen = chosen;
     m_view.C_GrafUpias();
