@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/module1.h"
+#include "core/timer.h"
 #include "graph/cautodata4p.h"
 #include "graph/chart.h"
 
@@ -48,7 +49,24 @@ void GraphView::showLoaded(const GrafData& screenData) {
 
 void GraphView::LoadGraf() { showLoaded(readShown()); }
 
+void GraphView::setRefreshTimer(Timer& timer) {
+  m_refreshTimer = &timer;
+  timer.setTimeoutHandler([this] {
+    if (!m_refreshAsked) return;
+    m_refreshAsked = false;
+    refreshNow();
+  });
+}
+
 void GraphView::C_GrafUpisTrenutni() {
+  if (m_refreshTimer && m_refreshTimer->isActive()) {
+    m_refreshAsked = true;
+    return;
+  }
+  refreshNow();
+}
+
+void GraphView::refreshNow() {
   try {
     LoadGraf();
   } catch (const std::exception&) {
@@ -56,6 +74,7 @@ void GraphView::C_GrafUpisTrenutni() {
     // cannot be read now is read again after the next line, and no message
     // may interrupt an unattended program.
   }
+  if (m_refreshTimer) m_refreshTimer->start();
 }
 
 void GraphView::C_GrafUpias() {

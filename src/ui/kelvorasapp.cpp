@@ -26,9 +26,11 @@ struct KelvorasApp::Graph {
       : window(new GraphWindow(&app.m_frmMain)),
         view(app.m_state, window->chtGraf1(), printChart, app.m_dialogs) {
     window->setView(view);
+    view.setRefreshTimer(refreshTimer);
   }
   GraphWindow* window;  // owned by the frame
   GraphView view;
+  QtTimer refreshTimer{0, true};  // the event loop's next free moment
 };
 
 // The print view frmAutoPrintGraf1, the print job and the print requests.
