@@ -1,5 +1,6 @@
 #include "graph/cautodata4p.h"
 
+#include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
 #include "graph/loglinescanner.h"
 #include "graph/logrowreader.h"
@@ -105,8 +106,9 @@ const char* afterLastLineFeed(const char* p, const char* end) {
 // Reads the file in chunks through one buffer, so a big file never sits in
 // memory whole beside its matrix. A line that fills the buffer is far longer
 // than a record line: it is passed over chunk by chunk to its LF, so a file
-// of one endless line costs one pass of reading and the buffer's memory.
-GrafData readFile(QFile& file, const QString& path, int colCount) {
+// of one endless line costs one pass of reading and the buffer's memory, and
+// the holes of a sparse file in such a line are not read at all.
+GrafData readFile(QFile& file, const QString& path, int colCount, const FileHoles* holes) {
   constexpr qsizetype ChunkBytes = 1 << 20;  // stays in the processor's cache
   static_assert(ChunkBytes > LogRowReader::MaxLineBytes + 2, "a record line fits the buffer whole");
   QByteArray buffer(ChunkBytes, Qt::Uninitialized);
@@ -125,6 +127,11 @@ GrafData readFile(QFile& file, const QString& path, int colCount) {
       const char* const lf = find(p, end, '\n');
       if (lf == end) {
         filled = 0;
+        if (holes) {
+          const qint64 at = file.pos();
+          const qint64 data = holes->dataFrom(file, at);
+          if (data > at && !file.seek(data)) fail("cannot read", path, file);
+        }
         continue;
       }
       passingOver = false;
@@ -177,7 +184,7 @@ GrafData CAutoData4P::GetGraf1(const QString& path, int colCount, GrafData& graf
   if (!QFileInfo(name).isFile()) throw GrafReadError("not a file: " + path.toStdString());
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail("cannot open", path, file);
-  const GrafData read = readFile(file, path, colCount);
+  const GrafData read = readFile(file, path, colCount, m_holes);
   if (!read.isEmpty()) grafData = read;
   return grafData;
 }

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+class FileHoles;
+
 // Reads one log file into the data matrix the charts show. A plain line
 // reader: the path names a file and nothing else.
 //
@@ -26,6 +28,10 @@
 // it was. The matrix keeps no memory reserved beyond its rows.
 class CAutoData4P {
 public:
+  // holes: where a file's holes are, so that a run of zeros inside a line too
+  // long to be a record line is not read; none known without it.
+  explicit CAutoData4P(const FileHoles* holes = nullptr) : m_holes(holes) {}
+
   // Reads the file at path and, when it holds a data row, replaces grafData
   // by its rows. Returns a copy of grafData as it stands afterwards. Throws
   // GrafReadError when the path is not a regular file (or a link to one) or
@@ -36,4 +42,7 @@ public:
   // matrix when there is no data row. Throws GrafReadError for a negative
   // colCount.
   static GrafData parse(QByteArrayView bytes, int colCount);
+
+private:
+  const FileHoles* m_holes;
 };

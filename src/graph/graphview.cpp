@@ -35,7 +35,7 @@ void GraphView::setLabelGrafSet3(const QString& path) {
 }
 
 GrafData GraphView::readShown() {
-  const CAutoData4P reader;
+  const CAutoData4P reader(m_holes);
   return reader.GetGraf1(m_labelGrafSet3, m_colCount, m_module.grafData);
 }
 
@@ -86,7 +86,7 @@ void GraphView::C_GrafUpias() {
   GrafData shared = m_module.grafData;
   GrafData screenData;
   try {
-    screenData = CAutoData4P().GetGraf1(fileName, m_colCount, shared);
+    screenData = CAutoData4P(m_holes).GetGraf1(fileName, m_colCount, shared);
   } catch (const std::exception&) {
     // Not a log (GrafReadError), or too big for the memory left (bad_alloc):
     // either way the operator is told and the charts stay as they were.

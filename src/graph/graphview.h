@@ -7,6 +7,7 @@
 
 class Chart;
 class Dialogs;
+class FileHoles;
 class Timer;
 struct Module1;
 
@@ -66,6 +67,8 @@ public:
   // moment, when a refresh asked meanwhile runs. Without one (a view driven
   // by hand, outside an event loop) every refresh runs at once.
   void setRefreshTimer(Timer& timer);
+  // Where the holes of a sparse file are, so that a read passes over them.
+  void setFileHoles(const FileHoles& holes) { m_holes = &holes; }
 
   // The live refresh (the Click of C_GrafUpisTrenutni): LoadGraf, ending
   // silently on any failure; run at once unless a refresh ran since the
@@ -103,6 +106,7 @@ private:
   Chart& m_print;
   Dialogs& m_dialogs;
   Timer* m_refreshTimer = nullptr;
+  const FileHoles* m_holes = nullptr;
   bool m_refreshAsked = false;  // a live refresh waits for the refresh timer
 
   QString m_labelGrafSet2 = QStringLiteral("4");

@@ -6,6 +6,7 @@
 #include "panel/panelsetup.h"
 #include "platform/chartwidget.h"
 #include "platform/qtserialport.h"
+#include "platform/sparsefileholes.h"
 #include "print/printjob.h"
 #include "print/printrequests.h"
 #include "ui/graphwindow.h"
@@ -27,10 +28,12 @@ struct KelvorasApp::Graph {
         view(app.m_state, window->chtGraf1(), printChart, app.m_dialogs) {
     window->setView(view);
     view.setRefreshTimer(refreshTimer);
+    view.setFileHoles(holes);
   }
   GraphWindow* window;  // owned by the frame
   GraphView view;
   QtTimer refreshTimer{0, true};  // the event loop's next free moment
+  SparseFileHoles holes;
 };
 
 // The print view frmAutoPrintGraf1, the print job and the print requests.

@@ -137,9 +137,9 @@ TEST(BigDayFile, AMillionLinesUnderAFloodOfAnswersKeepTheRequestsOnSchedule) {
 }
 
 // A day file that begins with a 2 GB run of zero bytes (a sparse file, one
-// line without end): each refresh passes over it in one pass of reading,
-// holding no more than its buffer, and the requests keep their schedule.
-TEST(BigDayFile, ASparseTwoGigabyteLineCostsOnePassAndNoMemory) {
+// line without end): each refresh passes over it holding no more than its
+// buffer, jumping over the hole, and the requests keep their schedule.
+TEST(BigDayFile, ASparseTwoGigabyteLineKeepsTheScheduleAndTheMemoryBound) {
   ProgramRun run;
   run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
   ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));

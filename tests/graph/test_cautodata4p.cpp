@@ -1,4 +1,5 @@
 #include "graph/cautodata4p.h"
+#include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
 #include "graph/logrowreader.h"
 #include "logfiles.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -384,6 +386,41 @@ TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
                 static_cast<long long>(shared.reservedBytes()), c.rows);
     EXPECT_LE(shared.reservedBytes(), limit);
   }
+}
+
+// Holes as a file system would report them: one run of zeros from `from`
+// to `to`.
+class OneHole : public FileHoles {
+public:
+  OneHole(qint64 from, qint64 to) : m_from(from), m_to(to) {}
+  qint64 dataFrom(QFile&, qint64 offset) const override {
+    asked.push_back(offset);
+    return offset >= m_from && offset < m_to ? m_to : offset;
+  }
+  mutable std::vector<qint64> asked;
+
+private:
+  qint64 m_from;
+  qint64 m_to;
+};
+
+// Inside a line too long to be a record line, the reader asks where the
+// stored bytes go on and jumps there; the rows are those of a plain read.
+TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
+  constexpr qint64 Zeros = 8 << 20;
+  const QByteArray bytes = logLines(2) + QByteArray(Zeros, '\0') + "\r\n" + logLines(2, 5);
+  const QString path = write(bytes);
+  const qint64 holeStart = logLines(2).size();
+  const OneHole hole(holeStart, holeStart + Zeros);
+  GrafData plain;
+  GrafData shared;
+  const GrafData read = CAutoData4P(&hole).GetGraf1(path, ColCount, shared);
+  EXPECT_EQ(read, CAutoData4P().GetGraf1(path, ColCount, plain));
+  expectRows(read, {{"00:01", {1, 1.5f, 0, -1}}, {"00:05", {5, 5.5f, 0, -5}}, {"00:06", {6, 6.5f, 0, -6}}});
+  // Asked once, after the first full buffer without a line end, and not again.
+  ASSERT_EQ(hole.asked.size(), 1u);
+  EXPECT_GT(hole.asked[0], holeStart);
+  EXPECT_LT(hole.asked[0], holeStart + Zeros);
 }
 
 #ifdef Q_OS_LINUX
