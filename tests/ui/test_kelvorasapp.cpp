@@ -474,7 +474,9 @@ TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
   const ViewSavedCase& c = GetParam();
   writeFile("240301.txt", logLines(5));
   writeFile("240302.txt", logLines(8));
-  writeFile("notes.txt", "not a log\r\n");
+  // Any regular file reads as a log (its first line passed over whatever it
+  // holds); a folder named like one cannot be read.
+  ASSERT_TRUE(QDir().mkdir(path("notes.txt")));
   start();
   m_dialogs.fileToOpen = path("240301.txt");
   trigger("mnuViewSaved");
