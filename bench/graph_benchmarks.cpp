@@ -171,6 +171,52 @@ void BM_GetGraf1(benchmark::State& state) {
 BENCHMARK(BM_GetGraf1)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
     ->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
 
+// A file of 16 MB of blank lines with one data row: its read, and the memory
+// the matrix it leaves keeps (reserved from the file's size at the shortest
+// record line, then given back).
+void BM_BlankLines(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("blank.txt"));
+  {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(logBytes(1) + QByteArray(16 << 20, '\n') + logBytes(1));
+  }
+  const CAutoData4P reader;
+  GrafData shared;
+  for (auto _ : state) {
+    shared = GrafData();
+    benchmark::DoNotOptimize(reader.GetGraf1(path, 4, shared));
+  }
+  state.counters["rows"] = shared.rowCount();
+  state.counters["matrix_bytes"] = double(shared.reservedBytes());
+}
+BENCHMARK(BM_BlankLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
+// A day file that begins with a 1 GB line of zero bytes (a sparse file):
+// one pass of reading through the reader's buffer, at the speed of a plain
+// read of those bytes.
+void BM_SparseLine(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sparse.txt"));
+  constexpr qint64 SparseBytes = qint64(1) << 30;
+  {
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.resize(SparseBytes);
+    file.seek(SparseBytes);
+    file.write("\r\n" + logBytes(2));
+  }
+  const CAutoData4P reader;
+  GrafData shared;
+  for (auto _ : state) benchmark::DoNotOptimize(reader.GetGraf1(path, 4, shared));
+  state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+  state.counters["rows"] = shared.rowCount();
+}
+BENCHMARK(BM_SparseLine)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)
+    ->UseRealTime();
+
 // The lines of a million-line log in memory into rows: the common shape read
 // at once (0) against every line read by the rules (1).
 void BM_ScanLines(benchmark::State& state) {

@@ -78,6 +78,20 @@ void GrafData::reserve(int rows, qsizetype labelBytes) {
   d->labelPool.reserve(std::size_t(std::max<qsizetype>(labelBytes, 0)));
 }
 
+void GrafData::squeeze() {
+  if (!d) return;
+  d->values.shrink_to_fit();
+  d->labelStart.shrink_to_fit();
+  d->labelLength.shrink_to_fit();
+  d->labelPool.shrink_to_fit();
+}
+
+qsizetype GrafData::reservedBytes() const {
+  if (!d) return 0;
+  return qsizetype(d->values.capacity() * sizeof(float) + d->labelStart.capacity() * sizeof(quint32) +
+                   d->labelLength.capacity() * sizeof(quint16) + d->labelPool.capacity());
+}
+
 GrafData GrafData::rows(int first, int count) const {
   GrafData part(0, colCount());
   part.reserve(count, 0);

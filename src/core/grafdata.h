@@ -45,6 +45,10 @@ public:
   // A matrix built this way starts as GrafData(0, colCount).
   void appendRow(QByteArrayView latin1Text, const float* values);
   void reserve(int rows, qsizetype labelBytes);
+  // Gives back the memory reserved beyond the cells held.
+  void squeeze();
+  // The memory the cells take, what is reserved for more included.
+  qsizetype reservedBytes() const;
 
   // Rows first..first+count-1 as a new matrix (all in range).
   GrafData rows(int first, int count) const;

@@ -1,15 +1,21 @@
 #include "core/programlocation.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QStringDecoder>
 
 ProgramLocation::ProgramLocation(QString folder, QString name)
     : m_folder(std::move(folder)), m_name(std::move(name)) {}
 
-ProgramLocation ProgramLocation::ofRunningExecutable() {
-  const QFileInfo exe(QCoreApplication::applicationFilePath());
-  return ProgramLocation(exe.absolutePath(), exe.completeBaseName());
+ProgramLocation ProgramLocation::ofExecutable(QString folder, const QString& fileName) {
+  const qsizetype point = fileName.lastIndexOf(u'.');
+  return ProgramLocation(std::move(folder), point < 0 ? fileName : fileName.left(point));
+}
+
+QString ProgramLocation::fileNameText(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  const QString text = utf8.decode(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 QString ProgramLocation::iniPath() const {

@@ -1,5 +1,6 @@
 #include "graph/cautodata4p.h"
 
+#include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
 #include "graph/loglinescanner.h"
 #include "graph/logrowreader.h"
@@ -38,33 +39,21 @@ inline const char* find(const char* p, const char* end, char c) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
-// The end of the line starting at p, without its CR LF (or bare LF), and
-// the start of the next line.
-inline const char* lineEnd(const char* p, const char* end, const char*& nextLine) {
-  const char* lf = find(p, end, '\n');
-  nextLine = lf == end ? end : lf + 1;
-  return (lf > p && lf[-1] == '\r') ? lf - 1 : lf;
-}
-
-// The rows of one log as its lines come in: the first line checked as the
-// list of column names, then every record line; at the end the matrix with
-// its empty row.
+// The rows of one log as its lines come in, after the first line: every
+// record line; at the end the matrix with its empty row.
 class Rows {
 public:
-  // About linesAhead lines are coming: the matrix is allocated once for
-  // them, so a million rows are not copied as they grow. The number only
-  // sizes the first allocation; a file of more lines (one that grows
-  // meanwhile, or a huge one) still reads whole.
-  Rows(int colCount, qint64 linesAhead) : m_rows(0, colCount), m_scanner(colCount) {
+  // About linesAhead lines are coming, in bytesAhead bytes: the matrix is
+  // allocated once for them, so a million rows are not copied as they grow.
+  // Never for more rows than the bytes can hold at the shortest record line
+  // (colCount commas and a LF): a file of blank lines reserves no more than
+  // its bytes allow. The number only sizes the first allocation; a file of
+  // more lines (one that grows meanwhile) still reads whole.
+  Rows(int colCount, qint64 linesAhead, qint64 bytesAhead) : m_rows(0, colCount), m_scanner(colCount) {
     constexpr qint64 MostRowsAllocatedAhead = qint64(1) << 24;
-    const int rows = int(std::min(linesAhead + linesAhead / 16 + 16, MostRowsAllocatedAhead));
+    const qint64 mostRows = bytesAhead / (qint64(colCount) + 1) + 1;
+    const int rows = int(std::min({linesAhead + linesAhead / 16 + 16, mostRows, MostRowsAllocatedAhead}));
     m_rows.reserve(rows, qsizetype(rows) * 2);
-  }
-
-  static void checkHeader(const char* p, const char* lineEnd, int colCount) {
-    if (LogRowReader::fieldCount(p, lineEnd) < qint64(colCount) + 1) {
-      throw GrafReadError("first line has too few fields");
-    }
   }
 
   // Whole lines: [p, end) ends at a line start or at the end of the file.
@@ -76,10 +65,18 @@ public:
     if (m_rows.isEmpty()) return {};
     const std::vector<float> empty(std::size_t(m_rows.colCount()), Empty);
     m_rows.appendRow({}, empty.data());  // the empty row after the last data row
+    // The shared matrix outlives the read: what lines that gave no row
+    // (blank, junk) had reserved goes back now.
+    if (m_rows.reservedBytes() > usedBytes() + usedBytes() / 8) m_rows.squeeze();
     return m_rows;
   }
 
 private:
+  qsizetype usedBytes() const {
+    // Values, text offsets and lengths; the texts themselves are few.
+    return qsizetype(m_rows.rowCount()) * qsizetype(m_rows.colCount() * sizeof(float) + 6);
+  }
+
   GrafData m_rows;
   LogLineScanner m_scanner;
 };
@@ -106,32 +103,59 @@ const char* afterLastLineFeed(const char* p, const char* end) {
                       file.errorString().toStdString());
 }
 
-// Reads the file in chunks through one small buffer, so a big file never
-// sits in memory whole beside its matrix.
-GrafData readFile(QFile& file, const QString& path, int colCount) {
+// Reads the file in chunks through one buffer, so a big file never sits in
+// memory whole beside its matrix. A line that fills the buffer is far longer
+// than a record line: it is passed over chunk by chunk to its LF, so a file
+// of one endless line costs one pass of reading and the buffer's memory, and
+// the holes of a sparse file in such a line are not read at all.
+GrafData readFile(QFile& file, const QString& path, int colCount, const FileHoles* holes) {
   constexpr qsizetype ChunkBytes = 1 << 20;  // stays in the processor's cache
+  static_assert(ChunkBytes > LogRowReader::MaxLineBytes + 2, "a record line fits the buffer whole");
   QByteArray buffer(ChunkBytes, Qt::Uninitialized);
   std::optional<Rows> rows;
+  bool firstLinePassed = false;
+  bool passingOver = false;  // within a line whose start has left the buffer
   qsizetype filled = 0;
   for (bool atEnd = false; !atEnd;) {
-    if (filled == buffer.size()) buffer.resize(buffer.size() * 2);  // a line longer than the buffer
     const qint64 n = file.read(buffer.data() + filled, buffer.size() - filled);
     if (n < 0) fail("cannot read", path, file);
     atEnd = n == 0;
     filled += n;
     const char* p = buffer.constData();
     const char* const end = p + filled;
-    const char* const complete = atEnd ? end : afterLastLineFeed(p, end);
-    if (!rows) {
-      if (complete == p) continue;  // the first line is not complete yet, or the file is empty
-      const char* next = nullptr;
-      const char* const headerEnd = lineEnd(p, complete, next);
-      Rows::checkHeader(p, headerEnd, colCount);
-      rows.emplace(colCount, linesLike(next, end, file.size() - (next - p)));
-      p = next;
+    if (passingOver) {
+      const char* const lf = find(p, end, '\n');
+      if (lf == end) {
+        filled = 0;
+        if (holes) {
+          const qint64 at = file.pos();
+          const qint64 data = holes->dataFrom(file, at);
+          if (data > at && !file.seek(data)) fail("cannot read", path, file);
+        }
+        continue;
+      }
+      passingOver = false;
+      p = lf + 1;
     }
-    rows->readLines(p, complete);
+    const char* const complete = atEnd ? end : afterLastLineFeed(p, end);
+    if (!firstLinePassed && complete > p) {
+      // The list of column names, whatever it holds.
+      LogRowReader::lineEnd(p, complete, p);
+      firstLinePassed = true;
+    }
+    if (firstLinePassed && !rows) {
+      const qint64 bytesAhead = file.size() - file.pos() + (end - p);
+      rows.emplace(colCount, linesLike(p, end, bytesAhead), bytesAhead);
+    }
+    if (rows) rows->readLines(p, complete);
     filled = end - complete;
+    if (filled == buffer.size()) {
+      // No line end in a full buffer: whichever line this is, the first
+      // line is this one or behind it.
+      passingOver = true;
+      firstLinePassed = true;
+      filled = 0;
+    }
     std::memmove(buffer.data(), complete, std::size_t(filled));
   }
   return rows ? rows->finish() : GrafData();
@@ -142,11 +166,10 @@ GrafData readFile(QFile& file, const QString& path, int colCount) {
 GrafData CAutoData4P::parse(QByteArrayView bytes, int colCount) {
   if (colCount < 0) throw GrafReadError("negative column count");
   if (bytes.isEmpty()) return {};
-  const char* const p = bytes.data();
-  const char* const end = p + bytes.size();
+  const char* const end = bytes.data() + bytes.size();
   const char* next = nullptr;
-  Rows::checkHeader(p, lineEnd(p, end, next), colCount);
-  Rows rows(colCount, countLineFeeds(next, end) + 1);
+  LogRowReader::lineEnd(bytes.data(), end, next);  // the first line, whatever it holds
+  Rows rows(colCount, countLineFeeds(next, end) + 1, end - next);
   rows.readLines(next, end);
   return rows.finish();
 }
@@ -161,7 +184,7 @@ GrafData CAutoData4P::GetGraf1(const QString& path, int colCount, GrafData& graf
   if (!QFileInfo(name).isFile()) throw GrafReadError("not a file: " + path.toStdString());
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail("cannot open", path, file);
-  const GrafData read = readFile(file, path, colCount);
+  const GrafData read = readFile(file, path, colCount, m_holes);
   if (!read.isEmpty()) grafData = read;
   return grafData;
 }

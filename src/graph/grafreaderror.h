@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-// Raised by the log reader when a file cannot be read as a log: missing,
-// unreadable, or a first line with too few fields. The graph view decides
+// Raised by the log reader when a file cannot be read: missing, not a
+// regular file, or unreadable. The graph view decides
 // what follows (the live refresh ends silently, a saved file is reported).
 class GrafReadError : public std::runtime_error {
 public:

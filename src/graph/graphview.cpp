@@ -1,6 +1,7 @@
 #include "graph/graphview.h"
 
 #include "core/dialogs.h"
+#include "core/timer.h"
 #include "graph/cautodata4p.h"
 #include "graph/chart.h"
 
@@ -33,7 +34,7 @@ void GraphView::setLabelGrafSet3(const QString& path) {
 }
 
 GrafData GraphView::readShown() {
-  const CAutoData4P reader;
+  const CAutoData4P reader(m_holes);
   return reader.GetGraf1(m_labelGrafSet3, m_colCount, m_grafData);
 }
 
@@ -47,7 +48,24 @@ void GraphView::showLoaded(const GrafData& screenData) {
 
 void GraphView::LoadGraf() { showLoaded(readShown()); }
 
+void GraphView::setRefreshTimer(Timer& timer) {
+  m_refreshTimer = &timer;
+  timer.setTimeoutHandler([this] {
+    if (!m_refreshAsked) return;
+    m_refreshAsked = false;
+    refreshNow();
+  });
+}
+
 void GraphView::C_GrafUpisTrenutni() {
+  if (m_refreshTimer && m_refreshTimer->isActive()) {
+    m_refreshAsked = true;
+    return;
+  }
+  refreshNow();
+}
+
+void GraphView::refreshNow() {
   try {
     LoadGraf();
   } catch (const std::exception&) {
@@ -55,6 +73,7 @@ void GraphView::C_GrafUpisTrenutni() {
     // cannot be read now is read again after the next line, and no message
     // may interrupt an unattended program.
   }
+  if (m_refreshTimer) m_refreshTimer->start();
 }
 
 void GraphView::C_GrafUpias() {
@@ -66,7 +85,7 @@ void GraphView::C_GrafUpias() {
   GrafData shared = m_grafData;
   GrafData screenData;
   try {
-    screenData = CAutoData4P().GetGraf1(fileName, m_colCount, shared);
+    screenData = CAutoData4P(m_holes).GetGraf1(fileName, m_colCount, shared);
   } catch (const std::exception&) {
     // Not a log (GrafReadError), or too big for the memory left (bad_alloc):
     // either way the operator is told and the charts stay as they were.

@@ -7,6 +7,8 @@
 
 class Chart;
 class Dialogs;
+class FileHoles;
+class Timer;
 
 // The logic of the graph window Graf1: which file the charts show, the load
 // of both charts from it (the live refresh after every log line, or a saved
@@ -16,6 +18,13 @@ class Dialogs;
 // Every load reads the file twice, once for the screen chart and once for the
 // print view's chart, so that a print always shows the whole file the screen
 // shows. Scrolling touches the screen chart only.
+//
+// Live refreshes coalesce: after one has run, further ones wait until the
+// event loop is free again, and however many were asked meanwhile, one runs
+// then. A panel that floods answers into a big day file thus has every line
+// written but the file read about once per pass of the event loop, and the
+// sampling cycle's ticks still come in between. With one answer per period
+// each refresh runs at once, as it always did.
 class GraphView : public QObject {
   Q_OBJECT
 
@@ -54,8 +63,16 @@ public:
   // cannot be read; the steps done before stay done.
   void LoadGraf();
 
+  // A zero-interval one-shot timer: its tick is the event loop's next free
+  // moment, when a refresh asked meanwhile runs. Without one (a view driven
+  // by hand, outside an event loop) every refresh runs at once.
+  void setRefreshTimer(Timer& timer);
+  // Where the holes of a sparse file are, so that a read passes over them.
+  void setFileHoles(const FileHoles& holes) { m_holes = &holes; }
+
   // The live refresh (the Click of C_GrafUpisTrenutni): LoadGraf, ending
-  // silently on any failure.
+  // silently on any failure; run at once unless a refresh ran since the
+  // event loop was last free, else once at that moment.
   void C_GrafUpisTrenutni();
 
   // Open a saved file (the Click of C_GrafUpias): the open dialog, then
@@ -80,6 +97,7 @@ signals:
   void fileUnreadable(const QString& path);
 
 private:
+  void refreshNow();
   GrafData readShown();
   void showLoaded(const GrafData& screenData);
 
@@ -87,6 +105,9 @@ private:
   Chart& m_screen;
   Chart& m_print;
   Dialogs& m_dialogs;
+  Timer* m_refreshTimer = nullptr;
+  const FileHoles* m_holes = nullptr;
+  bool m_refreshAsked = false;  // a live refresh waits for the refresh timer
 
   QString m_labelGrafSet2 = QStringLiteral("4");
   QString m_label1;

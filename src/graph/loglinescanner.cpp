@@ -19,13 +19,17 @@ constexpr int MostColumns = 4;  // one 32-bit lane each in a 128-bit register
 constexpr int Window = 64;      // bytes looked at from a line's start
 
 // Reads the line at p by the reading rules and appends it when it is a
-// record line. Returns the start of the next line.
+// record line; a line too long to be one is passed over unread. Returns the
+// start of the next line.
 const char* readByRules(const char* p, const char* end, int colCount, GrafData& rows,
                         float* values) {
+  const char* next = nullptr;
+  const char* const lineEnd = LogRowReader::lineEnd(p, end, next);
   QByteArrayView label;
-  const char* q = p;
-  if (LogRowReader::read(q, end, colCount, label, values)) rows.appendRow(label, values);
-  return LogRowReader::nextLine(q, end);
+  if (lineEnd - p <= LogRowReader::MaxLineBytes && LogRowReader::read(p, lineEnd, colCount, label, values)) {
+    rows.appendRow(label, values);
+  }
+  return next;
 }
 
 }  // namespace

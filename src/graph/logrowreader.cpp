@@ -137,25 +137,6 @@ inline const char* readNumber(const char* p, const char* end, float& out) {
   return p;
 }
 
-// One field of a line: its content [begin, end) without quotes and trailing
-// blanks. Returns the position after the comma that ends it, or nullptr when
-// the line ends with this field.
-const char* nextField(const char* p, const char* lineEnd, const char*& begin, const char*& end) {
-  p = skipBlanks(p, lineEnd);
-  if (p < lineEnd && *p == '"') {
-    begin = p + 1;
-    end = find(begin, lineEnd, '"');
-    if (end == lineEnd) return nullptr;  // an unclosed quote runs to the line end
-    const char* comma = find(end + 1, lineEnd, ',');
-    return comma == lineEnd ? nullptr : comma + 1;
-  }
-  begin = p;
-  const char* comma = find(p, lineEnd, ',');
-  end = comma;
-  while (end > begin && isBlank(end[-1])) --end;
-  return comma == lineEnd ? nullptr : comma + 1;
-}
-
 // Whether p stands at the end of its line: LF, CR LF, a CR at the end of the
 // bytes, or the end of the bytes. A CR alone inside a line is a character.
 inline bool atLineEnd(const char* p, const char* end) {
@@ -230,18 +211,8 @@ bool LogRowReader::read(const char*& p, const char* end, int colCount, QByteArra
   return true;
 }
 
-const char* LogRowReader::nextLine(const char* p, const char* end) {
-  if (p < end && *p == '\n') return p + 1;
-  if (p + 1 < end && p[0] == '\r' && p[1] == '\n') return p + 2;
-  const char* lf = find(p, end, '\n');
-  return lf == end ? end : lf + 1;
+const char* LogRowReader::lineEnd(const char* p, const char* end, const char*& next) {
+  const char* const lf = find(p, end, '\n');
+  next = lf == end ? end : lf + 1;
+  return (lf > p && lf[-1] == '\r') ? lf - 1 : lf;
 }
-
-qint64 LogRowReader::fieldCount(const char* p, const char* lineEnd) {
-  qint64 count = 1;
-  const char* begin = nullptr;
-  const char* end = nullptr;
-  while ((p = nextField(p, lineEnd, begin, end))) ++count;
-  return count;
-}
-

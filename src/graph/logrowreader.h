@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/recordfile.h"
+
 #include <QByteArrayView>
 
 // Reads one line of a log file by the reading rules, whatever its shape.
@@ -9,9 +11,14 @@
 // (or the line end), and characters after the closing quote are passed
 // over. A value field is empty (an empty cell) or one decimal number with a
 // point as separator, blanks around it and quotes allowed. Lines end with
-// CR LF or a bare LF; a CR alone inside a line is a character.
+// CR LF or a bare LF; a CR alone inside a line is a character. A line
+// longer than a record line can be is no record line.
 class LogRowReader {
 public:
+  // The longest line, without its line end, that can be a record line: the
+  // bound of the record reader, which the program's files are written to.
+  static constexpr qsizetype MaxLineBytes = RecordItemReader::MaxLineBytes;
+
   // Powers of ten that a float holds exactly: a mantissa below 2^24 times or
   // divided by one of them is rounded once, so the result is the nearest float.
   static constexpr float ExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
@@ -24,9 +31,7 @@ public:
   static bool read(const char*& p, const char* end, int colCount, QByteArrayView& label,
                    float* values);
 
-  // The start of the line after the one that p stands in (end when none).
-  static const char* nextLine(const char* p, const char* end);
-
-  // The number of fields of the line [p, lineEnd), at least 1.
-  static qint64 fieldCount(const char* p, const char* lineEnd);
+  // Where the content of the line starting at p ends (before its CR LF or
+  // bare LF), and in next where the line after it starts (end when none).
+  static const char* lineEnd(const char* p, const char* end, const char*& next);
 };

@@ -14,6 +14,7 @@ struct PlatformParts {
   Clock* clock = nullptr;
   Timer* mainTimer = nullptr;  // MainTimer: 1000 ms, periodic
   Timer* timerCom = nullptr;   // TimerCom: 3000 ms, one-shot
+  Timer* refreshTimer = nullptr;  // 0 ms, one-shot: the event loop's next free moment
   SerialPort* port = nullptr;  // MSComm1
   EventPause* pause = nullptr;  // the pauses that handle pending events
   Dialogs* dialogs = nullptr;   // boxes, the open-file and the printer dialog

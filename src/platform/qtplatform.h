@@ -35,6 +35,7 @@ private:
   SystemClock m_clock;
   QtTimer m_mainTimer;
   QtTimer m_timerCom;
+  QtTimer m_refreshTimer;
   QtSerialPort m_port;
   QtEventPause m_pause;
   QtPagePrinter m_pagePrinter;

@@ -5,6 +5,7 @@
 #include "panel/panellink.h"
 #include "panel/panelsetup.h"
 #include "platform/chartwidget.h"
+#include "platform/sparsefileholes.h"
 #include "print/printjob.h"
 #include "print/printrequests.h"
 #include "ui/graphwindow.h"
@@ -22,9 +23,12 @@ struct KelvorasApp::Graph {
       : window(new GraphWindow(&app.m_frmMain)),
         view(app.m_state.grafData, window->chtGraf1(), printChart, *app.m_platform.dialogs) {
     window->setView(view);
+    view.setRefreshTimer(*app.m_platform.refreshTimer);
+    view.setFileHoles(holes);
   }
   GraphWindow* window;  // owned by the frame
   GraphView view;
+  SparseFileHoles holes;
 };
 
 // The print view frmAutoPrintGraf1, the print job and the print requests.

@@ -1,5 +1,6 @@
 #include "ui/panelwindow.h"
 
+#include "core/settingsfieldlimits.h"
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/outputbutton.h"
@@ -113,6 +114,7 @@ QLineEdit* PanelWindow::addSettingField(QWidget* frameSet, const QString& captio
   edit->setObjectName(fieldName);
   edit->setGeometry(field);
   edit->setAlignment(Qt::AlignCenter);
+  edit->setMaxLength(SettingsFieldLimits::PanelFieldLength);
   return edit;
 }
 

@@ -1,8 +1,10 @@
 #include "ui/settingswindow.h"
 
 #include "core/colours.h"
+#include "core/settingsfieldlimits.h"
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
+#include "ui/savedbyteslimit.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
 #include "ui/windowplacement.h"
@@ -58,6 +60,7 @@ SettingsWindow::SettingsWindow(SettingsEditor& editor, QWidget* parent)
   m_legend->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   m_legend->document()->setDocumentMargin(1);
   m_legend->setFont(sansFont(8.25));
+  limitSavedBytes(*m_legend, SettingsFieldLimits::LegendBytes);
 
   CaptionFrame* labelsFrame = makeFrame(this, "User labels for values V01-V04:", twipsRect(105, 840, 6525, 750));
   constexpr int Lefts[4] = {105, 1575, 3045, 4515};
@@ -67,6 +70,7 @@ SettingsWindow::SettingsWindow(SettingsEditor& editor, QWidget* parent)
     m_naziv[i]->setGeometry(twipsRect(Lefts[i], 315, 1275, 330));
     m_naziv[i]->setAlignment(Qt::AlignCenter);
     m_naziv[i]->setFont(sansFont(8.25, true));
+    m_naziv[i]->setMaxLength(SettingsFieldLimits::NazivLength);
   }
 
   CaptionFrame* timeFrame =

@@ -1,4 +1,5 @@
 #include "core/basicsettings.h"
+#include "core/settingsfieldlimits.h"
 #include "testsupport/filesizelimit.h"
 #include "qtprinters.h"
 #include "testsupport/fakes.h"
@@ -173,6 +174,68 @@ TEST_F(BasicSettingsTest, LegendsWithLineBreaksReadBackWhole) {
     m_settings.LoadSettings();
     EXPECT_EQ(m_state.LegendaGraf[1], legend);
     EXPECT_EQ(m_state.Naziv4, "last");
+  }
+}
+
+// A text of length characters, Latin-1 letters and blanks, with a line
+// break (CR LF) every lineEvery characters when lineEvery is above 0.
+QString textOf(int length, int lineEvery = 0) {
+  QString text;
+  while (text.size() < length) {
+    if (lineEvery > 0 && text.size() % lineEvery == lineEvery - 2 && length - text.size() >= 2)
+      text += QStringLiteral("\r\n");
+    else
+      text += QChar(u"K\u00fchlraum 7"[text.size() % 10]);
+  }
+  return text;
+}
+
+// Whatever the settings window lets an operator save, the next start reads
+// back: the longest legend (with and without line breaks), the longest four
+// labels, the longest period and an auto-print time all together. One
+// character more in the legend or the labels and the file no longer reads,
+// so the window's limits are the largest the file allows.
+TEST_F(BasicSettingsTest, TheLargestInputsOfEveryFieldReadBack) {
+  using namespace SettingsFieldLimits;
+  const struct {
+    const char* name;
+    int legendLength;
+    int lineEvery;
+    int labelLength;
+    bool readsBack;
+  } cases[] = {{"longest of all, one line", LegendBytes, 0, NazivLength, true},
+               {"longest of all, a line break every 60", LegendBytes, 60, NazivLength, true},
+               {"longest of all, line breaks only", LegendBytes, 2, NazivLength, true},
+               {"a legend one character longer", LegendBytes + 1, 0, 1, false},
+               {"labels one character longer", 1, 0, NazivLength + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_state = Module1();
+    m_settings.LoadSettings();  // forms IniPath
+    m_state.STime = 7200;
+    m_state.VremeAutoPrinta = "23:55";
+    m_state.LegendaGraf[1] = textOf(c.legendLength, c.lineEvery);
+    m_state.Naziv1 = textOf(c.labelLength);
+    m_state.Naziv2 = QString(c.labelLength, QLatin1Char('2'));
+    m_state.Naziv3 = QString(c.labelLength, QChar(0x00ff));
+    m_state.Naziv4 = QString(c.labelLength, QLatin1Char('4'));
+    const Module1 saved = m_state;
+    ASSERT_TRUE(m_settings.SaveSettings());
+    ASSERT_EQ(m_state.LegendaGraf[1].size(), c.legendLength);
+
+    m_state = Module1();
+    m_settings.LoadSettings();
+    if (c.readsBack) {
+      EXPECT_EQ(m_state.STime, 7200);
+      EXPECT_EQ(m_state.VremeAutoPrinta, "23:55");
+      EXPECT_TRUE(m_state.LegendaGraf[1] == saved.LegendaGraf[1]);
+      EXPECT_TRUE(m_state.Naziv1 == saved.Naziv1);
+      EXPECT_TRUE(m_state.Naziv2 == saved.Naziv2);
+      EXPECT_TRUE(m_state.Naziv3 == saved.Naziv3);
+      EXPECT_TRUE(m_state.Naziv4 == saved.Naziv4);
+    } else {
+      expectDefaults();
+    }
   }
 }
 

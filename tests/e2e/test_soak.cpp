@@ -142,6 +142,7 @@ protected:
     app = std::make_unique<KelvorasApp>(location, PlatformParts{.clock = &clock,
                                                                 .mainTimer = &mainTimer,
                                                                 .timerCom = &timerCom,
+                                                                .refreshTimer = &refreshTimer,
                                                                 .port = &port,
                                                                 .pause = &pause,
                                                                 .dialogs = &dialogs,
@@ -194,6 +195,7 @@ protected:
   FakeClock clock{SoakStart};
   FakeTimer mainTimer;
   FakeTimer timerCom;
+  FreeLoopTimer refreshTimer;
   FakeSerialPort port;
   FakePause pause;
   FakeDialogs dialogs;

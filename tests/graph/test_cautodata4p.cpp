@@ -1,12 +1,17 @@
 #include "graph/cautodata4p.h"
+#include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
+#include "graph/logrowreader.h"
 #include "logfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -220,8 +225,8 @@ TEST_F(LogReaderTest, LineEnds) {
   }
 }
 
-// A file that cannot be read, or whose first line has too few fields, is an
-// error, and the shared matrix stays as it was.
+// A file that cannot be read is an error, and the shared matrix stays as it
+// was.
 TEST_F(LogReaderTest, UnreadableFilesRaiseAnError) {
   const QString subfolder = m_dir.filePath("folder.txt");
   ASSERT_TRUE(QDir().mkdir(subfolder));
@@ -231,10 +236,7 @@ TEST_F(LogReaderTest, UnreadableFilesRaiseAnError) {
   } cases[] = {{"missing file", m_dir.filePath("missing.txt")},
                {"a folder", subfolder},
                {"empty path", QString()},
-               {"a device that never ends", QStringLiteral("/dev/zero")},
-               {"short first line", write("\"00:00\",1,2,3\r\n" + logLines(3), "short.txt")},
-               {"first line empty", write("\r\n" + logLines(3), "empty-first.txt")},
-               {"quoted comma in the first line", write("\"a,b,c,d\",1\r\n" + logLines(3), "q.txt")}};
+               {"a device that never ends", QStringLiteral("/dev/zero")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
@@ -270,7 +272,7 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
   } cases[] = {{"many pieces", logLines(50000), 50000},
                {"long first line", "\"" + longText + "\",1,2,3,4\r\n" + logLines(3), 4},
                {"long data line", logLines(3) + longText + "\r\n" + logLines(3, 3), 6},
-               {"long text in a row", logLines(2) + "\"" + longText + "\",1,2,3,4\r\n", 3},
+               {"long text in a row", logLines(2) + "\"" + longText + "\",1,2,3,4\r\n", 2},
                {"no line end at all", "\"00:00\",1,2,3,4", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -297,8 +299,166 @@ TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
   const GrafData one = CAutoData4P::parse(bytes, 1);
   ASSERT_EQ(one.rowCount(), 3);
   EXPECT_EQ(one.value(1, 1), 9.0f);
-  EXPECT_THROW(CAutoData4P::parse(bytes, 3), GrafReadError);
+  EXPECT_TRUE(CAutoData4P::parse(bytes, 3).isEmpty());  // no line has four fields
   EXPECT_THROW(CAutoData4P::parse(bytes, -1), GrafReadError);
 }
+
+// The first line is passed over whatever it holds: a first line cut by a
+// crash, or one that is no record line at all, hides nothing after it.
+TEST_F(LogReaderTest, FirstLineIsPassedOverWhateverItHolds) {
+  const struct {
+    const char* name;
+    QByteArray firstLine;
+  } cases[] = {{"cut after the second value", "\"00:00\",1,2"},
+               {"cut inside the time", "\"00:"},
+               {"empty", ""},
+               {"a quoted comma and one value", "\"a,b,c,d\",1"},
+               {"binary", QByteArray("\0\xff\x01,\x80,,\"", 8)},
+               {"longer than a record line", QByteArray(LogRowReader::MaxLineBytes + 1, 'x')},
+               {"longer than a piece of the file", QByteArray(3 << 20, '\0')}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = c.firstLine + "\r\n" + logLines(2, 1);
+    GrafData shared;
+    const GrafData fromFile = m_reader.GetGraf1(write(bytes), ColCount, shared);
+    expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+    EXPECT_EQ(fromFile, CAutoData4P::parse(bytes, ColCount));
+  }
+}
+
+// A line longer than a record line can be (the record reader's bound, its
+// line end not counted) is passed over; one of that length is a row.
+TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
+  const QByteArray values = ",7,8,9,10";
+  auto lineOf = [&](qsizetype bytes) {
+    return '"' + QByteArray(bytes - values.size() - 2, 'a') + '"' + values;
+  };
+  const struct {
+    const char* name;
+    QByteArray line;
+    bool isRow;
+  } cases[] = {{"at the bound, CR LF", lineOf(LogRowReader::MaxLineBytes) + "\r\n", true},
+               {"at the bound, bare LF", lineOf(LogRowReader::MaxLineBytes) + "\n", true},
+               {"at the bound, the last line", lineOf(LogRowReader::MaxLineBytes), true},
+               {"one byte over, CR LF", lineOf(LogRowReader::MaxLineBytes + 1) + "\r\n", false},
+               {"one byte over, the last line", lineOf(LogRowReader::MaxLineBytes + 1), false},
+               {"a megabyte of values", "\"00:09\",1,2,3,4" + QByteArray(1 << 20, ' ') + "\r\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = logLines(2) + c.line;
+    const QByteArray withAfter = c.line.endsWith('\n') ? bytes + logLine(5) : bytes;
+    GrafData shared;
+    const GrafData fromFile = m_reader.GetGraf1(write(withAfter), ColCount, shared);
+    EXPECT_EQ(fromFile, CAutoData4P::parse(withAfter, ColCount));
+    const int dataRows = 1 + int(c.isRow) + int(withAfter.size() > bytes.size());
+    ASSERT_EQ(fromFile.rowCount(), dataRows + 1);
+    if (c.isRow) {
+      EXPECT_EQ(fromFile.value(1, 4), 10.0f);
+    }
+    if (withAfter.size() > bytes.size()) {
+      EXPECT_EQ(fromFile.label(dataRows - 1), QStringLiteral("00:05"));
+    }
+  }
+}
+
+// The matrix reserves from the file's size at the shortest record line and
+// gives back what the lines did not fill: a file of blank lines with one
+// data row keeps the memory of two rows, while a day of rows keeps about
+// what its rows take.
+TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
+  constexpr qsizetype RowBytes = ColCount * sizeof(float) + 6;  // values, text offset and length
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int rows;
+  } cases[] = {{"16 MB of blank lines and one data row",
+                logLine(0) + QByteArray(16 << 20, '\n') + logLine(1), 2},
+               {"16 MB of blank lines before two data lines", QByteArray(16 << 20, '\n') + logLines(2), 3},
+               {"a 10-second day", logLines(8640), 8640},
+               {"200 000 lines", logLines(200000), 200000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData shared;
+    m_reader.GetGraf1(write(c.bytes), ColCount, shared);
+    ASSERT_EQ(shared.rowCount(), c.rows);
+    const qsizetype limit = qsizetype(c.rows) * RowBytes * 5 / 4 + 4096;
+    std::printf("[ figure ] matrix of %s: %lld bytes reserved for %d rows\n", c.name,
+                static_cast<long long>(shared.reservedBytes()), c.rows);
+    EXPECT_LE(shared.reservedBytes(), limit);
+  }
+}
+
+// Holes as a file system would report them: one run of zeros from `from`
+// to `to`.
+class OneHole : public FileHoles {
+public:
+  OneHole(qint64 from, qint64 to) : m_from(from), m_to(to) {}
+  qint64 dataFrom(QFile&, qint64 offset) const override {
+    asked.push_back(offset);
+    return offset >= m_from && offset < m_to ? m_to : offset;
+  }
+  mutable std::vector<qint64> asked;
+
+private:
+  qint64 m_from;
+  qint64 m_to;
+};
+
+// Inside a line too long to be a record line, the reader asks where the
+// stored bytes go on and jumps there; the rows are those of a plain read.
+TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
+  constexpr qint64 Zeros = 8 << 20;
+  const QByteArray bytes = logLines(2) + QByteArray(Zeros, '\0') + "\r\n" + logLines(2, 5);
+  const QString path = write(bytes);
+  const qint64 holeStart = logLines(2).size();
+  const OneHole hole(holeStart, holeStart + Zeros);
+  GrafData plain;
+  GrafData shared;
+  const GrafData read = CAutoData4P(&hole).GetGraf1(path, ColCount, shared);
+  EXPECT_EQ(read, CAutoData4P().GetGraf1(path, ColCount, plain));
+  expectRows(read, {{"00:01", {1, 1.5f, 0, -1}}, {"00:05", {5, 5.5f, 0, -5}}, {"00:06", {6, 6.5f, 0, -6}}});
+  // Asked once, after the first full buffer without a line end, and not again.
+  ASSERT_EQ(hole.asked.size(), 1u);
+  EXPECT_GT(hole.asked[0], holeStart);
+  EXPECT_LT(hole.asked[0], holeStart + Zeros);
+}
+
+#ifdef Q_OS_LINUX
+// The highest resident memory of this process so far, in kB.
+qint64 peakResidentKb() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+// A sparse file of zeros (a line without end) before the day's lines is
+// passed over piece by piece: the read never holds it whole.
+TEST_F(LogReaderTest, EndlessLineIsNotHeldInMemory) {
+  constexpr qint64 SparseBytes = qint64(256) << 20;
+  const QString path = m_dir.filePath("sparse.txt");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(SparseBytes));
+    ASSERT_TRUE(file.seek(SparseBytes));
+    ASSERT_EQ(file.write("\r\n" + logLines(3, 1)), logLines(3, 1).size() + 2);
+  }
+  // The peak counts from here on.
+  QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+  if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+    GTEST_SKIP() << "the peak of resident memory cannot be reset here";
+  clearRefs.close();
+  const qint64 before = peakResidentKb();
+  GrafData shared;
+  m_reader.GetGraf1(path, ColCount, shared);
+  const qint64 growthKb = peakResidentKb() - before;
+  std::printf("[ figure ] reading a %lld MB line: peak resident memory grew by %lld kB\n",
+              static_cast<long long>(SparseBytes >> 20), static_cast<long long>(growthKb));
+  expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}, {"00:03", {3, 3.5f, 0, -3}}});
+  EXPECT_LT(growthKb, 16 * 1024);
+}
+#endif
 
 }  // namespace

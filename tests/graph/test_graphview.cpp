@@ -1,9 +1,11 @@
 #include "graph/graphview.h"
 
+#include "core/timer.h"
 #include "fakechart.h"
 #include "testsupport/fakes.h"
 #include "logfiles.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +84,62 @@ TEST_F(GraphViewTest, LiveRefreshOfAnUnreadableFileEndsSilently) {
   EXPECT_EQ(printLabel.size(), 0);
 }
 
+// The event loop's timer for its next free moment: a one-shot that is no
+// longer active when it fires, as an event-loop timer is.
+class FreeMomentTimer : public Timer {
+public:
+  void start() override { m_active = true; }
+  void stop() override { m_active = false; }
+  bool isActive() const override { return m_active; }
+  void loopIsFree() {
+    if (!m_active) return;
+    m_active = false;
+    fire();
+  }
+
+private:
+  bool m_active = false;
+};
+
+// Live refreshes asked while the event loop is busy coalesce into one that
+// runs when it is free, and reads the file as it stands then.
+TEST_F(GraphViewTest, LiveRefreshesCoalesceUntilTheLoopIsFree) {
+  FreeMomentTimer timer;
+  m_view.setRefreshTimer(timer);
+  const QString path = logFile(3);
+  liveRefresh(path);
+  EXPECT_EQ(m_screen.dataSets, 1);  // the first runs at once
+  EXPECT_TRUE(timer.isActive());
+
+  const struct {
+    const char* name;
+    int asked;      // refreshes asked before the loop is free
+    int lines;      // the file's lines by then
+    int loads;      // loads of the screen chart when the loop is free
+  } cases[] = {{"a flood of answers", 10, 8, 2}, {"one answer", 1, 9, 3}, {"none", 0, 9, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int i = 0; i < c.asked; ++i) {
+      ASSERT_TRUE(writeFile(path, logLines(c.lines)));
+      m_view.C_GrafUpisTrenutni();
+    }
+    EXPECT_EQ(m_screen.dataSets, c.loads - (c.asked > 0 ? 1 : 0));  // nothing ran yet
+    timer.loopIsFree();
+    EXPECT_EQ(m_screen.dataSets, c.loads);
+    EXPECT_EQ(m_print.dataSets, c.loads);
+    EXPECT_EQ(m_view.GrafRows(), c.lines);
+    EXPECT_EQ(timer.isActive(), c.asked > 0);  // a refresh that ran waits for the next free moment
+  }
+
+  // Once a free moment passed with nothing asked, the next refresh runs at once.
+  timer.loopIsFree();
+  ASSERT_FALSE(timer.isActive());
+  ASSERT_TRUE(writeFile(path, logLines(12)));
+  m_view.C_GrafUpisTrenutni();
+  EXPECT_EQ(m_screen.dataSets, 4);
+  EXPECT_EQ(m_view.GrafRows(), 12);
+}
+
 TEST_F(GraphViewTest, OpenDialogCancelChangesNothing) {
   m_view.setLabel1(m_dir.path() + "/ProbeLog/");
   liveRefresh(logFile(4));
@@ -149,9 +207,9 @@ TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
   liveRefresh(today);
   QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
   QSignalSpy unreadable(&m_view, &GraphView::fileUnreadable);
-  const QString shortHeader = m_dir.filePath("short.txt");
-  ASSERT_TRUE(writeFile(shortHeader, "\"00:00\",1\r\n" + logLines(3)));
-  for (const QString& chosen : {m_dir.filePath("missing.txt"), shortHeader}) {
+  const QString folder = m_dir.filePath("folder.txt");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  for (const QString& chosen : {m_dir.filePath("missing.txt"), folder}) {
     SCOPED_TRACE(chosen.toStdString());
     m_dialogs.fileToOpen = chosen;
     m_view.C_GrafUpias();

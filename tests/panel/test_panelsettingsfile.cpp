@@ -1,3 +1,4 @@
+#include "core/settingsfieldlimits.h"
 #include "panel/panelsettingsfile.h"
 #include "testsupport/filesizelimit.h"
 #include "testsupport/files.h"
@@ -59,6 +60,38 @@ TEST_F(PanelSettingsFileTest, WrittenSettingsReadBackTheSame) {
   ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
   EXPECT_EQ(PanelSettingsFile::read(path()), edited());
   EXPECT_TRUE(readFile(path()).startsWith("\" 3 \",\"19200\",\"A\",\"Boiler room, east\"\r\n"));
+}
+
+// Whatever the panel window lets an operator save, the next load reads back:
+// all twelve fields at their longest together. One character more in an
+// output label and the file no longer reads, so the window's limit is the
+// largest the file allows.
+TEST_F(PanelSettingsFileTest, TheLargestInputsOfEveryFieldReadBack) {
+  constexpr int Longest = SettingsFieldLimits::PanelFieldLength;
+  auto fill = [](int length, int k) {
+    QString text;
+    for (int i = 0; i < length; ++i) text += QChar(u"Pumpe \u00e9t\u00e9,0123"[(i + k) % 14]);
+    return text;
+  };
+  const struct {
+    const char* name;
+    int line1Length;
+    int line2Length;
+    bool readsBack;
+  } cases[] = {{"every field at its longest", Longest, Longest, true},
+               {"output labels one character longer", 1, Longest + 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelSettings s;
+    s.Com = fill(c.line1Length, 0);
+    s.Baud = fill(c.line1Length, 1);
+    s.ID = fill(c.line1Length, 2);
+    s.Naziv = fill(c.line1Length, 3);
+    for (int k = 0; k < 8; ++k) s.OutLabel[k] = fill(c.line2Length, 4 + k);
+    ASSERT_TRUE(PanelSettingsFile::write(path(), s));
+    const PanelSettings read = PanelSettingsFile::read(path());
+    EXPECT_TRUE(read == (c.readsBack ? s : PanelSettings()));
+  }
 }
 
 TEST_F(PanelSettingsFileTest, WritingReplacesTheWholeFile) {

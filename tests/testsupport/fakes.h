@@ -48,6 +48,15 @@ private:
   int m_starts = 0;
 };
 
+// The refresh timer of a program whose event loop is free between any two
+// events: it is never pending, so every live refresh runs at once.
+class FreeLoopTimer : public Timer {
+public:
+  void start() override {}
+  void stop() override {}
+  bool isActive() const override { return false; }
+};
+
 // Runs a callback in place of the events that would be handled during the pause.
 class FakePause : public EventPause {
 public:

@@ -453,7 +453,9 @@ TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
   const ViewSavedCase& c = GetParam();
   writeFile("240301.txt", logLines(5));
   writeFile("240302.txt", logLines(8));
-  writeFile("notes.txt", "not a log\r\n");
+  // Any regular file reads as a log (its first line passed over whatever it
+  // holds); a folder named like one cannot be read.
+  ASSERT_TRUE(QDir().mkdir(path("notes.txt")));
   start();
   m_dialogs.fileToOpen = path("240301.txt");
   trigger("mnuViewSaved");
@@ -508,6 +510,7 @@ protected:
     m_given.clock = &m_clock;
     m_given.mainTimer = &m_mainTimer;
     m_given.timerCom = &m_timerCom;
+    m_given.refreshTimer = &m_refreshTimer;
     m_given.port = &m_port;
     m_given.pause = &m_pause;
   }
@@ -517,6 +520,7 @@ protected:
 
   FakeTimer m_mainTimer;
   FakeTimer m_timerCom;
+  FreeLoopTimer m_refreshTimer;
   FakeSerialPort m_port;
   FakePause m_pause;
 };

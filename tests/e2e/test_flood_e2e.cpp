@@ -1,0 +1,165 @@
+// Big day files under load: the real program, sampling every 10 s against
+// the simulated panel, with a day file that is costly to read back after
+// every log line. The requests must keep their schedule and the memory its
+// bound. Bounds are loose (the machine may be busy); the measured figures
+// are printed.
+#include "programrun.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+// With STime 10: V01 five ticks after the start, V02..V04 two ticks apart,
+// the next V01 18 ticks after the last.
+constexpr double PeriodSeconds = 18.0;
+constexpr double RequestStepSeconds = 2.0;
+
+QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt"; }
+
+// The program's highest resident memory so far, in kB.
+qint64 peakResidentKb(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+  return -1;
+}
+
+// Lines as the daily log writes them, one a minute round the clock.
+QByteArray dayLines(int count) {
+  QByteArray bytes;
+  bytes.reserve(qsizetype(count) * 30);
+  for (int i = 0; i < count; ++i) {
+    const int minute = i % 1440;
+    bytes += '"' + QByteArray::number(minute / 60).rightJustified(2, '0') + ':' +
+             QByteArray::number(minute % 60).rightJustified(2, '0') + "\"," +
+             QByteArray::number(20 + i % 7) + ".5,21," + QByteArray::number(i % 13) + ",-4\r\n";
+  }
+  return bytes;
+}
+
+// Runs the program until it has sent the requests of `periods` periods, or
+// the time is up, and checks their order and spacing. Prints the figures.
+void expectRequestsOnSchedule(ProgramRun& run, int periods, const char* what) {
+  const int requests = 4 * periods;
+  const int timeoutMs = int((5 + PeriodSeconds * periods) * 1000 * 2);
+  run.waitUntil([&] { return run.wire("RX").size() >= requests || !run.programRunning(); }, timeoutMs);
+  ASSERT_TRUE(run.programRunning());
+  const QList<ProgramRun::WireEvent> rx = run.wire("RX");
+  ASSERT_GE(rx.size(), requests) << "requests sent in " << timeoutMs / 1000 << " s";
+
+  double worstStep = 0;
+  double worstPeriod = 0;
+  for (int i = 0; i < requests; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rx[i].payload, "V0" + QByteArray::number(i % 4 + 1) + "\\x0d");
+    if (i == 0) continue;
+    const double gap = double(rx[i - 1].at.msecsTo(rx[i].at)) / 1000.0;
+    const double expected = i % 4 == 0 ? PeriodSeconds - 3 * RequestStepSeconds : RequestStepSeconds;
+    worstStep = std::max(worstStep, std::abs(gap - expected));
+    EXPECT_NEAR(gap, expected, 1.5);
+    if (i >= 4 && i % 4 == 0) {
+      const double period = double(rx[i - 4].at.msecsTo(rx[i].at)) / 1000.0;
+      worstPeriod = std::max(worstPeriod, std::abs(period - PeriodSeconds));
+      EXPECT_NEAR(period, PeriodSeconds, 3.0);
+    }
+  }
+  const double firstAfter = double(run.programStarted().msecsTo(rx[0].at)) / 1000.0;
+  EXPECT_GT(firstAfter, 3.0);
+  EXPECT_LT(firstAfter, 12.0);
+  std::printf("%s: first V01 %.1f s after the start; requests off their step by at most %.2f s, "
+              "periods off 18 s by at most %.2f s\n",
+              what, firstAfter, worstStep, worstPeriod);
+}
+
+// A day file of a million lines and a panel that sends ten unasked V04
+// answers a second: every answer still writes its line, the chart is
+// redrawn when the program is free, and the requests keep their schedule.
+TEST(BigDayFile, AMillionLinesUnderAFloodOfAnswersKeepTheRequestsOnSchedule) {
+  ProgramRun run;
+  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
+  const QByteArray million = dayLines(1000000);
+  run.writeFile(dayFile(), million);
+  ASSERT_EQ(QFileInfo(run.path(dayFile())).size(), million.size());
+
+  auto answersSent = [&] {
+    qint64 answers = 0;
+    for (const ProgramRun::WireEvent& e : run.wire("TX")) answers += e.payload.startsWith("V04=");
+    return answers;
+  };
+  ASSERT_TRUE(run.startPanel({"--unasked-v04", "100"}));
+  ASSERT_TRUE(run.startProgram());
+  // Answers sent before the program has its port open may reach it or not.
+  const QString device = run.panelDevice();
+  ASSERT_TRUE(run.waitUntil([&] { return run.programOpenFiles().contains(device); }, 10000));
+  const qint64 answersBeforeOpen = answersSent();
+  const double cpuBefore = run.programCpuSeconds();
+  QElapsedTimer elapsed;
+  elapsed.start();
+  expectRequestsOnSchedule(run, 2, "a million lines, ten unasked answers a second");
+  const double seconds = double(elapsed.elapsed()) / 1000.0;
+  const double cpuShare = (run.programCpuSeconds() - cpuBefore) / seconds;
+  const qint64 peakKb = peakResidentKb(run.programPid());
+
+  // The panel stops: every answer it sent gets its line.
+  run.signalPanel(SIGSTOP);
+  const qint64 loggedBefore = million.count("\r\n");
+  QByteArray logged;
+  run.waitUntil(
+      [&] {
+        logged = run.readFile(dayFile());
+        return logged.count("\r\n") - loggedBefore >= answersSent() - answersBeforeOpen;
+      },
+      30000);
+  run.signalPanel(SIGCONT);
+  ASSERT_TRUE(run.stopPanel());
+  const qint64 answers = answersSent();
+  const qint64 lines = logged.count("\r\n") - loggedBefore;
+  std::printf("%.0f s: %lld V04 answers sent, %lld lines logged; the program used %.0f%% of a core, "
+              "peak resident memory %lld kB\n",
+              seconds, answers, lines, cpuShare * 100.0, peakKb);
+  EXPECT_TRUE(logged.startsWith(million));
+  EXPECT_TRUE(logged.endsWith("\r\n"));
+  // Only answers cut off by the panel's stop may be missing.
+  EXPECT_LE(lines, answers);
+  EXPECT_GE(lines, answers - answersBeforeOpen - 3);
+  EXPECT_GT(answers, qint64(seconds * 10 / 2));
+}
+
+// A day file that begins with a 2 GB run of zero bytes (a sparse file, one
+// line without end): each refresh passes over it holding no more than its
+// buffer, jumping over the hole, and the requests keep their schedule.
+TEST(BigDayFile, ASparseTwoGigabyteLineKeepsTheScheduleAndTheMemoryBound) {
+  ProgramRun run;
+  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
+  constexpr qint64 SparseBytes = qint64(2) << 30;
+  {
+    QFile file(run.path(dayFile()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(SparseBytes));
+  }
+
+  ASSERT_TRUE(run.startPanel());
+  ASSERT_TRUE(run.startProgram());
+  expectRequestsOnSchedule(run, 2, "a 2 GB sparse day file");
+  // The second period's V04 answer was logged and read back.
+  ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(run.path(dayFile())).size() > SparseBytes + 60; }, 20000));
+  const qint64 peakKb = peakResidentKb(run.programPid());
+  std::printf("a 2 GB sparse day file: peak resident memory %lld kB\n", peakKb);
+  ASSERT_GT(peakKb, 0);
+  EXPECT_LT(peakKb, 300 * 1024);
+  EXPECT_TRUE(run.programRunning());
+}
+
+}  // namespace
