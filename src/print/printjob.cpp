@@ -28,9 +28,11 @@ PrintJob::Outcome PrintJob::C_Print() {
   m_view.setHeaderText(headerText(m_clock.now()));
   m_view.setViewEnabled(false);
   m_view.showView();
-  m_pause.pause(PauseMilliseconds);
-  const bool printed = m_printer.printPage();
+  // A close of the program during the pause ends the job without a page.
+  const bool closing = m_pause.pause(PauseMilliseconds) == EventPause::End::Closing;
+  const bool printed = !closing && m_printer.printPage();
   m_view.hideView();
   m_running = false;
+  if (closing) return Outcome::Closing;
   return printed ? Outcome::Printed : Outcome::Failed;
 }

@@ -6,6 +6,7 @@
 #include "panel/panelsetup.h"
 #include "platform/chartwidget.h"
 #include "platform/qtserialport.h"
+#include "platform/systemportinfo.h"
 #include "print/printjob.h"
 #include "print/printrequests.h"
 #include "ui/graphwindow.h"
@@ -52,10 +53,11 @@ struct KelvorasApp::Panel {
         port(app.m_location.folder()),
         timerCom(PanelLink::TimerComMs, true),
         link(port, timerCom),
-        setup(link, port, app.m_pause, app.m_location.panelIniPath()),
+        setup(link, port, portInfo, app.m_pause, app.m_location.panelIniPath()),
         log(app.m_location, app.m_clock, app.Graf1().view) {}
   PanelWindow* window;  // owned by the frame
   QtSerialPort port;
+  SystemPortInfo portInfo;
   QtTimer timerCom;
   PanelLink link;
   PanelSetup setup;

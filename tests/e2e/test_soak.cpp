@@ -125,7 +125,7 @@ protected:
         clock(SoakStart),
         cycle(state, mainTimer, clock),
         link(port, timerCom),
-        setup(link, port, pause, location.panelIniPath()),
+        setup(link, port, portInfo, pause, location.panelIniPath()),
         graph(state, screenChart, printChart, dialogs),
         log(location, clock, graph),
         panel(port) {}
@@ -169,6 +169,7 @@ protected:
   FakeTimer timerCom;
   FakeSerialPort port;
   FakePause pause;
+  FakePortInfo portInfo;
   FakeDialogs dialogs;
   FakeChart screenChart;
   FakeChart printChart;
