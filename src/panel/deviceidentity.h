@@ -17,14 +17,13 @@ struct DeviceIdentity {
   QString usbSocket;  // only when there is no serial number
 
   // Any other device (a built-in port, a pseudo-terminal): the device node
-  // itself, by its device number, its inode and the time it was made. Such a
-  // device has nothing that outlives its node, so a node made anew is
-  // another device, even under the same name: a pseudo-terminal that went
-  // away and whose number another program's pseudo-terminal took is not
-  // the panel that was there.
+  // itself, by its device number and a serial that stays the node's for as
+  // long as it exists. Such a device has nothing that outlives its node, so
+  // a node made anew is another device, even under the same name and
+  // number: a pseudo-terminal that went away and whose number another
+  // program's pseudo-terminal took is not the panel that was there.
   quint64 deviceNumber = 0;
-  quint64 inode = 0;
-  qint64 madeNs = 0;  // the node's change time, in nanoseconds
+  quint64 nodeSerial = 0;
 
   // Where the system itself binds a port's name to one device (the COM
   // names on Windows): that name.

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-PanelSetup::PanelSetup(PanelLink& link, SerialPort& port, const PortInfo& portInfo,
+PanelSetup::PanelSetup(PanelLink& link, SerialPort& port, PortInfo& portInfo,
                        EventPause& pause, QString panelIniPath, QObject* parent)
     : QObject(parent),
       m_link(link),

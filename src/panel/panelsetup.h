@@ -25,7 +25,7 @@ public:
     Deferred,  // another Save-Close was in its pause: this one runs when that one ends
   };
 
-  PanelSetup(PanelLink& link, SerialPort& port, const PortInfo& portInfo, EventPause& pause,
+  PanelSetup(PanelLink& link, SerialPort& port, PortInfo& portInfo, EventPause& pause,
              QString panelIniPath, QObject* parent = nullptr);
 
   // Reads the file (or takes the defaults), offers the settings to the
@@ -73,7 +73,7 @@ private:
 
   PanelLink& m_link;
   SerialPort& m_port;
-  const PortInfo& m_portInfo;
+  PortInfo& m_portInfo;
   EventPause& m_pause;
   QString m_panelIniPath;
   PanelSettings m_settings;

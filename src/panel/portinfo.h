@@ -11,5 +11,5 @@ public:
   virtual ~PortInfo() = default;
   // The identity of the device the path names now, following links; nothing
   // when no device is there or it cannot be told which one it is.
-  virtual std::optional<DeviceIdentity> identify(const QString& devicePath) const = 0;
+  virtual std::optional<DeviceIdentity> identify(const QString& devicePath) = 0;
 };

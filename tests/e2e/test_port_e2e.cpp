@@ -23,15 +23,25 @@ bool waitUntilTime(ProgramRun& run, const QDateTime& when) {
                        int(QDateTime::currentDateTime().msecsTo(when)) + 2000);
 }
 
+// The run's program addresses its panel as id.
+void address(ProgramRun& run, const char* id) {
+  PanelSettings settings;
+  settings.ID = QLatin1String(id);
+  ASSERT_TRUE(PanelSettingsFile::write(run.path("ProbePanel1.ini"), settings));
+}
+
 // Program A's panel vanishes (its simulator killed, so the link to its
 // device node stays behind), and panel B, which answers 0 on every probe,
 // takes that very device node. A finds another device behind its link:
 // through its next period it sends B nothing and logs nothing. Then program
-// B takes up panel B and logs its zeros, and A still logs nothing.
+// B takes up panel B and logs its zeros, and A still logs nothing. Both
+// programs and both panels use the address Q, so panel B would answer
+// program A, and what A sends stands out from any other program's requests.
 TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) {
   ProgramRun a;
   a.writeFile("Probe.ini", ProgramRun::basicSettings(10));
-  ASSERT_TRUE(a.startPanel());
+  address(a, "Q");
+  ASSERT_TRUE(a.startPanel({"--id", "Q"}));
   ASSERT_TRUE(a.startProgram());
   ASSERT_TRUE(a.waitUntil(
       [&] { return a.readFile(dayFile()).count("\r\n") == 1 && a.wire("TX").size() == 4; }, 20000));
@@ -44,13 +54,15 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   ASSERT_TRUE(QFileInfo(a.path("COM1")).isSymLink());
   ProgramRun b;
   b.writeFile("Probe.ini", ProgramRun::basicSettings(10));
-  ASSERT_TRUE(b.startPanel({"--take-device", device, "--unused", "1", "--unused", "2", "--unused",
-                            "3", "--unused", "4"}));
+  address(b, "Q");
+  ASSERT_TRUE(b.startPanel({"--take-device", device, "--id", "Q", "--unused", "1", "--unused", "2",
+                            "--unused", "3", "--unused", "4"}));
   ASSERT_EQ(b.panelDevice(), device);
   ASSERT_EQ(QFileInfo(a.path("COM1")).canonicalFilePath(), device) << "A's link leads to panel B";
 
   ASSERT_TRUE(waitUntilTime(a, firstV01.addMSecs(PeriodMs + V04AfterV01Ms + 2000)));
-  EXPECT_TRUE(b.wire("RX").isEmpty()) << "program A wrote to panel B";
+  for (const ProgramRun::WireEvent& e : b.wire("RX"))
+    EXPECT_FALSE(e.payload.startsWith("Q")) << "program A wrote " << e.payload.constData();
   EXPECT_EQ(a.readFile(dayFile()), logged);
 
   ASSERT_TRUE(b.startProgram());
@@ -76,9 +88,7 @@ TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
 
   ProgramRun b;
   b.writeFile("Probe.ini", ProgramRun::basicSettings(10));
-  PanelSettings addressB;
-  addressB.ID = QStringLiteral("B");
-  ASSERT_TRUE(PanelSettingsFile::write(b.path("ProbePanel1.ini"), addressB));
+  address(b, "B");
   ASSERT_TRUE(QFile::link(device, b.path("COM1")));
   ASSERT_TRUE(b.startProgram());
   ASSERT_TRUE(waitUntilTime(b, b.programStarted().addMSecs(5000 + V04AfterV01Ms + 2000)));

@@ -403,11 +403,10 @@ DeviceIdentity usbWithoutSerial(const char* socket) {
   return d;
 }
 
-DeviceIdentity deviceNode(quint64 number, qint64 madeNs) {
+DeviceIdentity deviceNode(quint64 number, quint64 serial) {
   DeviceIdentity d;
   d.deviceNumber = number;
-  d.inode = 6;
-  d.madeNs = madeNs;
+  d.nodeSerial = serial;
   return d;
 }
 
@@ -425,9 +424,9 @@ const SameDeviceCase SameDeviceCases[] = {
     {"other_product_with_the_same_serial", usbAdapter("A1B2C3"), usbAdapter("A1B2C3", "00", "6015"), false},
     {"no_serial_same_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-2"), true},
     {"no_serial_other_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-3"), false},
-    {"same_device_node", deviceNode(0x8803, 1000), deviceNode(0x8803, 1000), true},
-    {"device_node_made_anew_under_the_same_number", deviceNode(0x8803, 1000), deviceNode(0x8803, 2000), false},
-    {"adapter_replaced_by_another_kind", usbAdapter("A1B2C3"), deviceNode(0x8803, 1000), false},
+    {"same_device_node", deviceNode(0x8803, 1), deviceNode(0x8803, 1), true},
+    {"device_node_made_anew_under_the_same_number", deviceNode(0x8803, 1), deviceNode(0x8803, 2), false},
+    {"adapter_replaced_by_another_kind", usbAdapter("A1B2C3"), deviceNode(0x8803, 1), false},
     {"nothing_there", usbAdapter("A1B2C3"), std::nullopt, false},
     {"not_told_at_the_opening", std::nullopt, usbAdapter("A1B2C3"), false},
 };

@@ -57,11 +57,10 @@ protected:
     writeAttribute(hub + QStringLiteral("/1-2/1-2:1.0"), "bInterfaceNumber", "01");
   }
 
-  std::optional<DeviceIdentity> identify(const QString& path) const {
-    return SystemPortInfo(dir.filePath(QStringLiteral("sys"))).identify(path);
-  }
+  std::optional<DeviceIdentity> identify(const QString& path) { return info.identify(path); }
 
   QTemporaryDir dir;
+  SystemPortInfo info{dir.filePath(QStringLiteral("sys"))};
   TestPty pty;
   struct stat node {};
 };
@@ -91,22 +90,21 @@ TEST_F(SystemPortInfoTest, AUsbAdapterWithoutASerialNumberIsKnownByItsSocket) {
   EXPECT_EQ(identity->deviceNumber, 0u);
 }
 
-// A built-in port appears in sysfs below no USB device; a pseudo-terminal
-// does not appear at all. Both are their device node.
+// A pseudo-terminal does not appear in sysfs; a built-in port appears below
+// no USB device. Both are their device node, the same node each time.
 TEST_F(SystemPortInfoTest, AnyOtherDeviceIsItsNode) {
-  for (const bool inSysfs : {false, true}) {
-    SCOPED_TRACE(inSysfs ? "built_in_port" : "pseudo_terminal");
-    if (inSysfs) placeDevice(QStringLiteral("platform/serial8250/tty/ttyS0"));
-    DeviceIdentity expected;
-    expected.deviceNumber = quint64(node.st_rdev);
-    expected.inode = quint64(node.st_ino);
-    expected.madeNs = qint64(node.st_ctim.tv_sec) * 1000000000 + node.st_ctim.tv_nsec;
-    EXPECT_EQ(identify(pty.slavePath()), expected);
-  }
+  const std::optional<DeviceIdentity> unlisted = identify(pty.slavePath());
+  ASSERT_TRUE(unlisted);
+  EXPECT_EQ(unlisted->deviceNumber, quint64(node.st_rdev));
+  EXPECT_NE(unlisted->nodeSerial, 0u);
+  EXPECT_EQ(unlisted->usbVendor, QString());
+  placeDevice(QStringLiteral("platform/serial8250/tty/ttyS0"));
+  EXPECT_EQ(identify(pty.slavePath()), unlisted);
 }
 
 // The identity of a pseudo-terminal holds while it is used, and its number
-// taken again by a new one is another device.
+// taken again by a new one at once (within the same tick of the clock that
+// stamps device nodes) is another device.
 TEST_F(SystemPortInfoTest, APseudoTerminalMadeAnewUnderItsNumberIsAnotherDevice) {
   const QString path = pty.slavePath();
   const std::optional<DeviceIdentity> before = identify(path);

@@ -135,11 +135,11 @@ private:
 // The device behind every path is `device`; the paths asked about are kept.
 class FakePortInfo : public PortInfo {
 public:
-  std::optional<DeviceIdentity> identify(const QString& devicePath) const override {
+  std::optional<DeviceIdentity> identify(const QString& devicePath) override {
     asked.append(devicePath);
     return device;
   }
 
   std::optional<DeviceIdentity> device = DeviceIdentity{};
-  mutable QStringList asked;
+  QStringList asked;
 };
