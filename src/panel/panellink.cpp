@@ -10,6 +10,8 @@
 namespace {
 
 const QString ReplyFailed = QStringLiteral("???");
+const QString PortError = QStringLiteral("COM Port Error!");
+const QString SettingsNotSaved = QStringLiteral("Settings not saved!");
 
 // The value as a single, or nothing when it does not fit one.
 std::optional<float> toSingle(double value) {
@@ -43,7 +45,7 @@ void PanelLink::requestValue(int k) {
     // Arming a running timeout starts its 3000 ms afresh.
     m_timerCom.start();
   } catch (const SerialPortError&) {
-    setStatus(QStringLiteral("COM Port Error!"), Colours::LightRed);
+    setStatus(PortError, Colours::LightRed);
   }
 }
 
@@ -138,10 +140,15 @@ void PanelLink::clickOutput(int k) {
 
 void PanelLink::showLoaded() { setStatus(m_statusCaption, Colours::LightGrey); }
 
-void PanelLink::showPortError() { setStatus(QStringLiteral("COM Port Error!"), Colours::LightRed); }
+void PanelLink::showPortError() { setStatus(PortError, Colours::LightRed); }
 
-void PanelLink::showSettingsNotSaved() {
-  setStatus(QStringLiteral("Settings not saved!"), Colours::LightRed);
+void PanelLink::showPortOpen() {
+  if (m_statusCaption == PortError) setStatus(QStringLiteral("Status:"), Colours::LightGrey);
+}
+
+void PanelLink::showSettingsNotSaved(bool portFailedToo) {
+  setStatus(portFailedToo ? SettingsNotSaved + QLatin1Char(' ') + PortError : SettingsNotSaved,
+            Colours::LightRed);
 }
 
 void PanelLink::setStatus(const QString& caption, BgrColour colour) {

@@ -48,7 +48,14 @@ public:
 
   void showLoaded();     // the panel settings were (re)loaded
   void showPortError();  // the port could not be opened
-  void showSettingsNotSaved();  // the panel settings file could not be written
+  // The port has opened: a "COM Port Error!" still shown from before (a
+  // request while it was closed) gives way to "Status:" on light grey, the
+  // state of a freshly loaded window; any other status stays.
+  void showPortOpen();
+  // The panel settings file could not be written: "Settings not saved!", and
+  // when the port failed to open as well, "Settings not saved! COM Port
+  // Error!", so that neither failure hides the other.
+  void showSettingsNotSaved(bool portFailedToo);
 
 signals:
   void statusChanged(const QString& caption, BgrColour colour);

@@ -4,12 +4,14 @@
 
 #include <QRegularExpression>
 #include <limits>
+#include <utility>
 
-PanelSetup::PanelSetup(PanelLink& link, SerialPort& port, EventPause& pause, QString panelIniPath,
-                       QObject* parent)
+PanelSetup::PanelSetup(PanelLink& link, SerialPort& port, PortInfo& portInfo,
+                       EventPause& pause, QString panelIniPath, QObject* parent)
     : QObject(parent),
       m_link(link),
       m_port(port),
+      m_portInfo(portInfo),
       m_pause(pause),
       m_panelIniPath(std::move(panelIniPath)) {}
 
@@ -38,20 +40,34 @@ std::optional<qint16> PanelSetup::portNumber(const QString& com) {
 }
 
 void PanelSetup::OpenPort() {
-  m_pause.pause(OpenPauseMs);
+  // Until this opening has succeeded, nothing is reopened: the port is
+  // closed on purpose during the pause.
+  m_portOpened = false;
+  m_device.reset();
+  if (m_pause.pause(OpenPauseMs) == EventPause::End::Closing) {
+    m_closing = true;
+    return;
+  }
   m_portOpened = configureAndOpen();
-  if (!m_portOpened) m_link.showPortError();
+  if (!m_portOpened) {
+    m_link.showPortError();
+    return;
+  }
+  m_device = m_portInfo.identify(m_port.devicePath());
+  m_link.showPortOpen();
 }
 
 void PanelSetup::reopenIfLost() {
-  if (!m_portOpened || m_port.portOpen()) return;
+  if (!m_device || m_port.portOpen()) return;
   // The port keeps the device and line settings it was opened with. Setting
   // the port number again would look the device up anew, and with the
   // device gone that finds another one (a built-in serial port).
+  if (m_portInfo.identify(m_port.devicePath()) != m_device) return;
   try {
     m_port.setPortOpen(true);
   } catch (const SerialPortError&) {
-    // Still missing: the request that follows reports "COM Port Error!".
+    // Still missing, or taken by another program since: the request that
+    // follows reports "COM Port Error!".
   }
 }
 
@@ -72,18 +88,32 @@ bool PanelSetup::configureAndOpen() {
   }
 }
 
-bool PanelSetup::saveClose(const PanelSettings& fields) {
+PanelSetup::SaveResult PanelSetup::saveClose(const PanelSettings& fields) {
+  if (m_saving) {
+    // Run inside the pause, it would open the port under the running one,
+    // which would then fail to open it and say so over an open port.
+    m_deferredSave = fields;
+    return SaveResult::Deferred;
+  }
+  m_saving = true;
+  SaveResult result = saveAndLoad(fields);
+  while (m_deferredSave && !m_closing) result = saveAndLoad(*std::exchange(m_deferredSave, std::nullopt));
+  m_deferredSave.reset();
+  m_saving = false;
+  return result;
+}
+
+PanelSetup::SaveResult PanelSetup::saveAndLoad(const PanelSettings& fields) {
   m_settings = fields;
   const bool saved = PanelSettingsFile::write(m_panelIniPath, m_settings);
-  m_portOpened = false;
   if (m_port.portOpen()) m_port.setPortOpen(false);
   if (saved) {
     load();
-    return true;
+    return SaveResult::Saved;
   }
   // Reading back the old file would silently undo the operator's edits:
   // keep them for this run and say that they are not stored.
   apply();
-  m_link.showSettingsNotSaved();
-  return false;
+  if (!m_closing) m_link.showSettingsNotSaved(!m_portOpened);
+  return SaveResult::NotSaved;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/eventpause.h"
+#include "panel/deviceidentity.h"
 #include "panel/panellink.h"
 #include "panel/panelsettings.h"
+#include "panel/portinfo.h"
 #include "panel/serialport.h"
 
 #include <QObject>
@@ -17,25 +19,41 @@ class PanelSetup : public QObject {
 public:
   static constexpr int OpenPauseMs = 500;
 
-  PanelSetup(PanelLink& link, SerialPort& port, EventPause& pause, QString panelIniPath,
-             QObject* parent = nullptr);
+  enum class SaveResult {
+    Saved,     // the file was written
+    NotSaved,  // the file could not be written; the fields are used all the same
+    Deferred,  // another Save-Close was in its pause: this one runs when that one ends
+  };
+
+  PanelSetup(PanelLink& link, SerialPort& port, PortInfo& portInfo, EventPause& pause,
+             QString panelIniPath, QObject* parent = nullptr);
 
   // Reads the file (or takes the defaults), offers the settings to the
   // window, resets the status background and opens the port.
   void load();
   // After half a second of handled events: configures and opens the port
-  // from Com and Baud; "COM Port Error!" when that fails.
+  // from Com and Baud; "COM Port Error!" when that fails. Once open, a
+  // "COM Port Error!" still on the status line (a request that fell into
+  // the pause) gives way to the loaded state. When the program is closing
+  // during the pause, the port is not opened.
   void OpenPort();
   // Before a request: a port that opened and was lost since (the device
-  // unplugged) is opened again on the same device with the same settings,
-  // so polling resumes by itself when the device is back. A port that never
-  // opened stays closed until the next Save-Close.
+  // unplugged) is opened again with the same settings, but only on the same
+  // device as at the opening (see DeviceIdentity), so polling resumes by
+  // itself when that device is back. Whatever else stands behind the port's
+  // name meanwhile is left untouched, and the request reports "COM Port
+  // Error!"; the next request looks again. A port that never opened, or
+  // whose device could not be told at the opening, stays closed until the
+  // next Save-Close.
   void reopenIfLost();
   // Stores the fields, writes the file anew, closes the port and loads
   // again. When the file cannot be written the fields are kept and used all
-  // the same, the port is reopened with them, and the status says
-  // "Settings not saved!". Returns whether the file was written.
-  bool saveClose(const PanelSettings& fields);
+  // the same, the port is reopened with them, and the status says "Settings
+  // not saved!", followed by " COM Port Error!" when the port failed too.
+  // A Save-Close that arrives during the pause of another one does not run
+  // inside it: it runs, with the fields it was given, right after that one
+  // has ended, unless the program is closing.
+  SaveResult saveClose(const PanelSettings& fields);
 
   const PanelSettings& settings() const { return m_settings; }
 
@@ -51,11 +69,17 @@ signals:
 private:
   void apply();
   bool configureAndOpen();
+  SaveResult saveAndLoad(const PanelSettings& fields);
 
   PanelLink& m_link;
   SerialPort& m_port;
+  PortInfo& m_portInfo;
   EventPause& m_pause;
   QString m_panelIniPath;
   PanelSettings m_settings;
-  bool m_portOpened = false;  // the last OpenPort succeeded
+  bool m_portOpened = false;                // the last OpenPort succeeded
+  std::optional<DeviceIdentity> m_device;  // what that opening reached, when it could be told
+  bool m_saving = false;                    // a Save-Close is running (and may be in its pause)
+  std::optional<PanelSettings> m_deferredSave;
+  bool m_closing = false;                   // a pause ended because the program is closing
 };

@@ -26,12 +26,16 @@ public:
   virtual void setRTSEnable(bool enable) = 0;
   virtual void setRThreshold(qint16 threshold) = 0;
   virtual void setInputLen(qint16 length) = 0;
-  virtual void setPortOpen(bool open) = 0;  // opening a missing or busy port throws
+  // Opening a missing port, or one that another program holds, throws.
+  virtual void setPortOpen(bool open) = 0;
   virtual bool portOpen() const = 0;
   virtual void output(const QByteArray& text) = 0;  // queued in order; throws when closed
   virtual QByteArray input() = 0;                   // up to InputLen waiting characters
   virtual int inBufferCount() const = 0;
   virtual int commEvent() const = 0;
+  // The device that the port number names (set by setCommPort); empty
+  // before that.
+  virtual QString devicePath() const = 0;
 
   // Raised on the UI thread, one notification at a time.
   void setOnComm(std::function<void()> handler) { m_onComm = std::move(handler); }

@@ -4,6 +4,7 @@ class Clock;
 class Dialogs;
 class EventPause;
 class PagePrinter;
+class PortInfo;
 class SerialPort;
 class Timer;
 
@@ -16,6 +17,7 @@ struct PlatformParts {
   Timer* timerCom = nullptr;   // TimerCom: 3000 ms, one-shot
   Timer* refreshTimer = nullptr;  // 0 ms, one-shot: the event loop's next free moment
   SerialPort* port = nullptr;  // MSComm1
+  PortInfo* portInfo = nullptr;  // which device stands behind the port's path
   EventPause* pause = nullptr;  // the pauses that handle pending events
   Dialogs* dialogs = nullptr;   // boxes, the open-file and the printer dialog
   PagePrinter* pagePrinter = nullptr;

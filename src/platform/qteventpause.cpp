@@ -3,8 +3,15 @@
 #include <QEventLoop>
 #include <QTimer>
 
-void QtEventPause::pause(int milliseconds) {
+EventPause::End QtEventPause::pause(int milliseconds) {
   QEventLoop loop;
-  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  bool elapsed = false;
+  QTimer::singleShot(milliseconds, &loop, [&] {
+    elapsed = true;
+    loop.quit();
+  });
+  // Nothing but the timer above quits this loop; any other end of it is
+  // the application's exit.
   loop.exec();
+  return elapsed ? End::Elapsed : End::Closing;
 }

@@ -21,6 +21,7 @@ QtPlatform::QtPlatform(const ProgramLocation& location, const PlatformParts& giv
               givenOr<Timer>(given.timerCom, m_timerCom),
               givenOr<Timer>(given.refreshTimer, m_refreshTimer),
               givenOr<SerialPort>(given.port, m_port),
+              givenOr<PortInfo>(given.portInfo, m_portInfo),
               givenOr<EventPause>(given.pause, m_pause),
               givenOr<Dialogs>(given.dialogs, m_dialogs),
               givenOr<PagePrinter>(given.pagePrinter, m_pagePrinter)} {}

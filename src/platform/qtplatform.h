@@ -6,6 +6,7 @@
 #include "platform/qteventpause.h"
 #include "platform/qtpageprinter.h"
 #include "platform/qtserialport.h"
+#include "platform/systemportinfo.h"
 #include "platform/qttimer.h"
 #include "platform/systemclock.h"
 
@@ -37,6 +38,7 @@ private:
   QtTimer m_timerCom;
   QtTimer m_refreshTimer;
   QtSerialPort m_port;
+  SystemPortInfo m_portInfo;
   QtEventPause m_pause;
   QtPagePrinter m_pagePrinter;
   QtDialogs m_dialogs;

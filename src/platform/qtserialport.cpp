@@ -1,5 +1,7 @@
 #include "platform/qtserialport.h"
 
+#include "platform/devicelock.h"
+
 #include <QRegularExpression>
 
 QtSerialPort::QtSerialPort(const QString& programFolder, QObject* parent)
@@ -13,9 +15,10 @@ QtSerialPort::QtSerialPort(PortLocator locator, QObject* parent)
 
 QtSerialPort::~QtSerialPort() = default;
 
-const QList<qint32>& QtSerialPort::standardBaudRates() {
-  static const QList<qint32> rates = {110,   300,   600,    1200,   2400,   4800,  9600,
-                                      19200, 38400, 57600, 115200, 230400, 460800, 921600};
+const QList<qint32>& QtSerialPort::lineSpeeds() {
+  static const QList<qint32> rates = {110,    300,    600,    1200,   2400,   4800,   9600,
+                                      14400,  19200,  28800,  38400,  56000,  57600,  115200,
+                                      128000, 230400, 256000, 460800, 921600};
   return rates;
 }
 
@@ -32,7 +35,7 @@ void QtSerialPort::setSettings(const QString& settings) {
   const QRegularExpressionMatch match = form.match(settings);
   if (!match.hasMatch()) throw SerialPortError("malformed settings");
   const qint32 baud = match.captured(1).toInt();
-  if (!standardBaudRates().contains(baud)) throw SerialPortError("not a standard line speed");
+  if (!lineSpeeds().contains(baud)) throw SerialPortError("not a line speed of the serial control");
   m_baudRate = baud;
   if (m_port.isOpen() && !m_port.setBaudRate(m_baudRate))
     throw SerialPortError(m_port.errorString().toStdString());
@@ -67,10 +70,15 @@ void QtSerialPort::open() {
   m_port.setFlowControl(QSerialPort::NoFlowControl);
   m_received.clear();
   m_lost = false;
+  // A speed that the driver cannot set fails the opening here.
   if (!m_port.open(QIODevice::ReadWrite)) {
     const QString reason = m_port.errorString();
     m_port.clearError();
     throw SerialPortError(reason.toStdString());
+  }
+  if (!lockDeviceExclusively(m_port)) {
+    m_port.close();
+    throw SerialPortError("the device is held by another program");
   }
   // Devices without modem lines (pseudo-terminals, some adapters) refuse
   // these with "Inappropriate ioctl for device". The lines then simply stay

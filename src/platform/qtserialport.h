@@ -9,7 +9,9 @@
 
 // The panel's serial port on QSerialPort. Settings are taken as they are
 // written and applied when the port opens; received characters are kept
-// here until the receive handler takes them with input().
+// here until the receive handler takes them with input(). An open port
+// holds an exclusive lock on its device (see lockDeviceExclusively): a
+// device that another program holds does not open.
 class QtSerialPort : public QObject, public SerialPort {
   Q_OBJECT
 public:
@@ -18,9 +20,11 @@ public:
   explicit QtSerialPort(PortLocator locator, QObject* parent = nullptr);
   ~QtSerialPort() override;
 
-  // Line speeds that setSettings accepts: the standard rates every serial
-  // driver offers.
-  static const QList<qint32>& standardBaudRates();
+  // Line speeds that setSettings accepts: those the serial control offers
+  // (110 to 256000, 14400, 28800, 56000, 128000 and 256000 among them) and
+  // the faster standard ones. Whether the device's driver can set a speed
+  // shows when the port opens: where it cannot, the opening throws.
+  static const QList<qint32>& lineSpeeds();
 
   void setCommPort(qint16 port) override;
   void setSettings(const QString& settings) override;
@@ -35,7 +39,7 @@ public:
   int inBufferCount() const override;
   int commEvent() const override;
 
-  QString devicePath() const { return m_devicePath; }
+  QString devicePath() const override { return m_devicePath; }
 
 private:
   void open();

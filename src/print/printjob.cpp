@@ -31,9 +31,11 @@ PrintJob::Outcome PrintJob::C_Print() {
   m_view.setHeaderText(headerText(printed));
   m_view.setViewEnabled(false);
   m_view.showView();
-  m_pause.pause(PauseMilliseconds);
-  const bool delivered = m_printer.printPage(printed);
+  // A close of the program during the pause ends the job without a page.
+  const bool closing = m_pause.pause(PauseMilliseconds) == EventPause::End::Closing;
+  const bool delivered = !closing && m_printer.printPage(printed);
   m_view.hideView();
   m_running = false;
+  if (closing) return Outcome::Closing;
   return delivered ? Outcome::Printed : Outcome::Failed;
 }

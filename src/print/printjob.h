@@ -14,12 +14,15 @@ class PrintViewControl;
 // log line due meanwhile still reaches the chart), prints the view as one
 // page and hides it again.
 //
+// When the program is closing during the pause, the job prints nothing and
+// ends with Closing.
+//
 // A job runs at most once at a time: a request that arrives while a job is
 // in its pause (a nested tick or menu command) is dropped, since the page
 // being printed already shows the same view.
 class PrintJob {
 public:
-  enum class Outcome { Printed, Failed, Busy };
+  enum class Outcome { Printed, Failed, Busy, Closing };
 
   static constexpr int PauseMilliseconds = 1000;
 

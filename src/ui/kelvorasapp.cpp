@@ -51,7 +51,8 @@ struct KelvorasApp::Panel {
   explicit Panel(KelvorasApp& app)
       : window(new PanelWindow(&app.m_frmMain)),
         link(*app.m_platform.port, *app.m_platform.timerCom),
-        setup(link, *app.m_platform.port, *app.m_platform.pause, app.m_location.panelIniPath()),
+        setup(link, *app.m_platform.port, *app.m_platform.portInfo, *app.m_platform.pause,
+              app.m_location.panelIniPath()),
         log(app.m_location, *app.m_platform.clock) {}
   // The request command cmdV01..cmdV04: the one way to a value request, for
   // the sampling cycle and the hidden buttons alike. A lost port is opened

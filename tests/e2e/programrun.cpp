@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QThread>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 ProgramRun::ProgramRun() = default;
@@ -97,11 +98,26 @@ double ProgramRun::programCpuSeconds() const {
   return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(ticksPerSecond);
 }
 
+namespace {
+
+// A descriptor opened with O_PATH holds a name and opens nothing: it reads
+// and writes no device.
+bool isPathOnly(qint64 pid, const QString& fd) {
+  QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+  if (!info.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : info.readAll().split('\n'))
+    if (line.startsWith("flags:")) return (line.mid(6).trimmed().toLongLong(nullptr, 8) & O_PATH) != 0;
+  return false;
+}
+
+}  // namespace
+
 QStringList ProgramRun::programOpenFiles() const {
   const QDir fds(QStringLiteral("/proc/%1/fd").arg(programPid()));
   QStringList targets;
   for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     if (fd.toInt() <= 2) continue;  // what it was started with
+    if (isPathOnly(programPid(), fd)) continue;
     char target[4096];
     const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
     if (length > 0) targets.append(QFile::decodeName(QByteArray(target, length)));

@@ -43,7 +43,8 @@ public:
   // seconds, from /proc/<pid>/stat; negative when it cannot be read.
   double programCpuSeconds() const;
   // What the program has opened itself (its descriptors above 2 point
-  // there), from /proc/<pid>/fd.
+  // there), from /proc/<pid>/fd; path-only descriptors, which open nothing,
+  // left out.
   QStringList programOpenFiles() const;
   // Ends the program and the simulator, the program first.
   void stop();

@@ -144,6 +144,7 @@ protected:
                                                                 .timerCom = &timerCom,
                                                                 .refreshTimer = &refreshTimer,
                                                                 .port = &port,
+                                                                .portInfo = &portInfo,
                                                                 .pause = &pause,
                                                                 .dialogs = &dialogs,
                                                                 .pagePrinter = &printer});
@@ -198,6 +199,7 @@ protected:
   FreeLoopTimer refreshTimer;
   FakeSerialPort port;
   FakePause pause;
+  FakePortInfo portInfo;
   FakeDialogs dialogs;
   CountingPagePrinter printer;
   std::unique_ptr<KelvorasApp> app;

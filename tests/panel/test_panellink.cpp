@@ -254,8 +254,11 @@ TEST_F(PanelLinkTest, StatusLineFollowsEveryEventOfTheLink) {
       {"port_failed", [&] { link.showPortError(); }, "COM Port Error!", Colours::LightRed},
       {"reply_failed", [&] { port.receive("V01=1E40\r"); }, "???", Colours::LightGreen},
       {"request_failed", [&] { port.setPortOpen(false); link.requestValue(3); }, "COM Port Error!", Colours::LightRed},
+      {"port_opened_clears_port_error", [&] { link.showPortOpen(); }, "Status:", Colours::LightGrey},
       {"output_failed", [&] { link.clickOutput(1); }, "Comm Error!", Colours::LightRed},
-      {"settings_not_saved", [&] { link.showSettingsNotSaved(); }, "Settings not saved!", Colours::LightRed},
+      {"port_opened_keeps_other_failures", [&] { link.showPortOpen(); }, "Comm Error!", Colours::LightRed},
+      {"settings_and_port_failed", [&] { link.showSettingsNotSaved(true); }, "Settings not saved! COM Port Error!", Colours::LightRed},
+      {"settings_not_saved", [&] { link.showSettingsNotSaved(false); }, "Settings not saved!", Colours::LightRed},
   };
   QSignalSpy status(&link, &PanelLink::statusChanged);
   for (const Step& s : steps) {

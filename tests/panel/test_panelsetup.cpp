@@ -10,9 +10,9 @@
 
 namespace {
 
-// A port that refuses line settings whose speed is not a number, as a real
-// port does.
-class SpeedCheckingPort : public FakeSerialPort {
+// A port that refuses what a real port refuses: line settings whose speed
+// is not a number, and a new number or a second opening while it is open.
+class StrictPort : public FakeSerialPort {
 public:
   void setSettings(const QString& text) override {
     bool isNumber = false;
@@ -20,6 +20,33 @@ public:
     if (!isNumber) throw SerialPortError("not a line speed");
     FakeSerialPort::setSettings(text);
   }
+  void setCommPort(qint16 port) override {
+    if (portOpen()) throw SerialPortError("the port is open");
+    FakeSerialPort::setCommPort(port);
+  }
+  void setPortOpen(bool open) override {
+    if (open && portOpen()) throw SerialPortError("the port is already open");
+    FakeSerialPort::setPortOpen(open);
+  }
+};
+
+// The default settings with the given address and port number.
+PanelSettings addressed(const char* id, const char* com = "1") {
+  PanelSettings s;
+  s.ID = QLatin1String(id);
+  s.Com = QLatin1String(com);
+  return s;
+}
+
+// A panel setup on its own doubles, for tables whose rows each need a fresh one.
+struct SetupBench {
+  explicit SetupBench(const QString& iniPath) : setup(link, port, portInfo, pause, iniPath) {}
+  StrictPort port;
+  FakeTimer timerCom;
+  FakePause pause;
+  FakePortInfo portInfo;
+  PanelLink link{port, timerCom};
+  PanelSetup setup;
 };
 
 class PanelSetupTest : public ::testing::Test {
@@ -27,14 +54,31 @@ protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
   QString iniPath() const { return dir.filePath(QStringLiteral("MonitorPanel1.ini")); }
+
+  struct TwoSaves {
+    PanelSetup::SaveResult first;
+    std::optional<PanelSetup::SaveResult> second;
+  };
+  // A Save-Close with `first`, and within its pause another one with `second`.
+  TwoSaves saveCloseWithAnotherInItsPause(const PanelSettings& first, const PanelSettings& second) {
+    bool asked = false;
+    std::optional<PanelSetup::SaveResult> nested;
+    pause.setDuring([&] {
+      if (!std::exchange(asked, true)) nested = setup.saveClose(second);
+    });
+    const PanelSetup::SaveResult outer = setup.saveClose(first);
+    pause.setDuring({});
+    return {outer, nested};
+  }
   void writeSettings(const PanelSettings& s) { ASSERT_TRUE(PanelSettingsFile::write(iniPath(), s)); }
 
   QTemporaryDir dir;
-  SpeedCheckingPort port;
+  StrictPort port;
   FakeTimer timerCom;
   FakePause pause;
+  FakePortInfo portInfo;
   PanelLink link{port, timerCom};
-  PanelSetup setup{link, port, pause, iniPath()};
+  PanelSetup setup{link, port, portInfo, pause, iniPath()};
 };
 
 TEST_F(PanelSetupTest, FirstStartWithoutAFileOpensPortOneAt9600) {
@@ -120,11 +164,8 @@ TEST_F(PanelSetupTest, ComMustBeAWholeSixteenBitNumberOfAUsablePort) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
-    SpeedCheckingPort port;
-    FakeTimer timerCom;
-    FakePause pause;
-    PanelLink link(port, timerCom);
-    PanelSetup setup(link, port, pause, dir.filePath(QStringLiteral("XPanel1.ini")));
+    SetupBench b(dir.filePath(QStringLiteral("XPanel1.ini")));
+    auto& [port, timerCom, pause, portInfo, link, setup] = b;
     PanelSettings s;
     s.Com = c.com;
     ASSERT_TRUE(PanelSettingsFile::write(dir.filePath(QStringLiteral("XPanel1.ini")), s));
@@ -154,12 +195,9 @@ TEST_F(PanelSetupTest, BaudGoesToTheLineSettingsUnchangedAndABadOneIsAPortError)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SpeedCheckingPort port;
-    FakeTimer timerCom;
-    FakePause pause;
-    PanelLink link(port, timerCom);
     QTemporaryDir dir;
-    PanelSetup setup(link, port, pause, dir.filePath(QStringLiteral("XPanel1.ini")));
+    SetupBench b(dir.filePath(QStringLiteral("XPanel1.ini")));
+    auto& [port, timerCom, pause, portInfo, link, setup] = b;
     PanelSettings s;
     s.Baud = c.baud;
     setup.saveClose(s);
@@ -190,7 +228,7 @@ TEST_F(PanelSetupTest, SaveCloseWithoutChangesRewritesTheFileAndReopensThePort) 
   setup.load();
   ASSERT_EQ(port.opens, 1);
   ASSERT_FALSE(QFile::exists(iniPath()));
-  EXPECT_TRUE(setup.saveClose(setup.settings()));
+  EXPECT_EQ(setup.saveClose(setup.settings()), PanelSetup::SaveResult::Saved);
   EXPECT_EQ(readFile(iniPath()),
             QByteArray("\"1\",\"9600\",\"\",\"Panel1 label:\"\r\n"
                        "\"LabelOut1\",\"LabelOut2\",\"LabelOut3\",\"LabelOut4\",\"LabeLOut5\","
@@ -208,7 +246,7 @@ TEST_F(PanelSetupTest, SaveCloseStoresTheFieldsAndLoadsThemBack) {
   fields.ID = QStringLiteral("B");
   fields.Naziv = QStringLiteral("Hall, \"north\"");  // a quote ends the text read back
   QSignalSpy loaded(&setup, &PanelSetup::settingsLoaded);
-  EXPECT_TRUE(setup.saveClose(fields));
+  EXPECT_EQ(setup.saveClose(fields), PanelSetup::SaveResult::Saved);
   ASSERT_EQ(loaded.size(), 1);
   const auto offered = loaded.at(0).at(0).value<PanelSettings>();
   EXPECT_EQ(offered.Com, QStringLiteral(" 2"));
@@ -228,12 +266,12 @@ TEST_F(PanelSetupTest, SaveCloseAfterAFailedOpeningTriesAgainWithTheNewValues) {
 
   PanelSettings fixed = broken;
   fixed.Com = QStringLiteral("3");
-  EXPECT_TRUE(setup.saveClose(fixed));
+  EXPECT_EQ(setup.saveClose(fixed), PanelSetup::SaveResult::Saved);
   EXPECT_TRUE(port.portOpen());
   EXPECT_EQ(port.commPort, qint16(3));
   EXPECT_EQ(port.closes, 0);  // it was not open
-  // The reload resets the background but leaves the caption.
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
+  // The port error no longer holds once the port is open.
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
   EXPECT_EQ(link.statusColour(), Colours::LightGrey);
 }
 
@@ -244,16 +282,23 @@ TEST_F(PanelSetupTest, ARequestDuringThePauseFindsThePortClosed) {
   ASSERT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
   port.takeWritten();
   bool wasOpen = true;
+  QString captionInPause;
+  BgrColour colourInPause = Colours::LightGrey;
   pause.setDuring([&] {
     wasOpen = port.portOpen();
     link.requestValue(2);
+    captionInPause = link.statusCaption();
+    colourInPause = link.statusColour();
   });
   setup.saveClose(setup.settings());
   EXPECT_FALSE(wasOpen);
   EXPECT_TRUE(port.written().isEmpty());
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
-  EXPECT_EQ(link.statusColour(), Colours::LightRed);
-  EXPECT_TRUE(port.portOpen());  // opened a moment later, the message stays
+  EXPECT_EQ(captionInPause, QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(colourInPause, Colours::LightRed);
+  // Opened a moment later: the status line no longer says the port failed.
+  EXPECT_TRUE(port.portOpen());
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
+  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
   EXPECT_EQ(link.Temp(1), 21.5f);
   EXPECT_EQ(link.readout(1), QStringLiteral("21.5"));
 }
@@ -268,13 +313,13 @@ TEST_F(PanelSetupTest, ReloadKeepsTheOutputColours) {
 TEST_F(PanelSetupTest, WhenTheFileCannotBeWrittenTheEditsStillTakeEffect) {
   QTemporaryDir dir;
   const QString unwritable = dir.filePath(QStringLiteral("missing/MonitorPanel1.ini"));
-  PanelSetup setup(link, port, pause, unwritable);
+  PanelSetup setup(link, port, portInfo, pause, unwritable);
   setup.load();
   PanelSettings fields;
   fields.Com = QStringLiteral("5");
   fields.ID = QStringLiteral("C");
   QSignalSpy loaded(&setup, &PanelSetup::settingsLoaded);
-  EXPECT_FALSE(setup.saveClose(fields));
+  EXPECT_EQ(setup.saveClose(fields), PanelSetup::SaveResult::NotSaved);
   EXPECT_EQ(setup.settings(), fields);
   ASSERT_EQ(loaded.size(), 1);
   EXPECT_EQ(loaded.at(0).at(0).value<PanelSettings>(), fields);
@@ -324,4 +369,189 @@ TEST_F(PanelSetupTest, APortThatNeverOpenedIsNotRetriedByRequests) {
   setup.reopenIfLost();
   EXPECT_FALSE(port.portOpen());
   EXPECT_EQ(port.opens, 0);
+}
+
+// ---- A lost port comes back only onto the same device --------------------
+
+namespace {
+
+DeviceIdentity usbAdapter(const char* serial, const char* interface = "00",
+                          const char* product = "6001") {
+  DeviceIdentity d;
+  d.usbVendor = QStringLiteral("0403");
+  d.usbProduct = QLatin1String(product);
+  d.usbSerial = QLatin1String(serial);
+  d.usbInterface = QLatin1String(interface);
+  return d;
+}
+
+DeviceIdentity usbWithoutSerial(const char* socket) {
+  DeviceIdentity d;
+  d.usbVendor = QStringLiteral("1a86");
+  d.usbProduct = QStringLiteral("7523");
+  d.usbInterface = QStringLiteral("00");
+  d.usbSocket = QLatin1String(socket);
+  return d;
+}
+
+DeviceIdentity deviceNode(quint64 number, quint64 serial) {
+  DeviceIdentity d;
+  d.deviceNumber = number;
+  d.nodeSerial = serial;
+  return d;
+}
+
+struct SameDeviceCase {
+  const char* name;
+  std::optional<DeviceIdentity> atOpening;  // what the opening reached
+  std::optional<DeviceIdentity> now;        // what stands behind the port's name after the loss
+  bool reopens;
+};
+
+const SameDeviceCase SameDeviceCases[] = {
+    {"same_adapter_back", usbAdapter("A1B2C3"), usbAdapter("A1B2C3"), true},
+    {"other_adapter_of_the_same_make", usbAdapter("A1B2C3"), usbAdapter("Z9Y8X7"), false},
+    {"other_port_of_the_same_adapter", usbAdapter("A1B2C3", "00"), usbAdapter("A1B2C3", "01"), false},
+    {"other_product_with_the_same_serial", usbAdapter("A1B2C3"), usbAdapter("A1B2C3", "00", "6015"), false},
+    {"no_serial_same_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-2"), true},
+    {"no_serial_other_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-3"), false},
+    {"same_device_node", deviceNode(0x8803, 1), deviceNode(0x8803, 1), true},
+    {"device_node_made_anew_under_the_same_number", deviceNode(0x8803, 1), deviceNode(0x8803, 2), false},
+    {"adapter_replaced_by_another_kind", usbAdapter("A1B2C3"), deviceNode(0x8803, 1), false},
+    {"nothing_there", usbAdapter("A1B2C3"), std::nullopt, false},
+    {"not_told_at_the_opening", std::nullopt, usbAdapter("A1B2C3"), false},
+};
+
+}  // namespace
+
+TEST_F(PanelSetupTest, ALostPortIsReopenedOnlyOntoTheDeviceItOpened) {
+  for (const SameDeviceCase& c : SameDeviceCases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    SetupBench b(dir.filePath(QStringLiteral("XPanel1.ini")));
+    b.portInfo.device = c.atOpening;
+    b.setup.load();
+    ASSERT_TRUE(b.port.portOpen());
+    b.port.setPortOpen(false);  // the device went away
+
+    b.portInfo.device = c.now;
+    b.portInfo.asked.clear();
+    b.setup.reopenIfLost();
+    EXPECT_EQ(b.port.portOpen(), c.reopens);
+    EXPECT_EQ(b.port.opens, c.reopens ? 2 : 1) << "another device is not even opened";
+    if (c.atOpening) {
+      EXPECT_EQ(b.portInfo.asked, QStringList{QStringLiteral("COM1")});
+    }
+    b.link.requestValue(1);
+    if (c.reopens) {
+      EXPECT_EQ(b.port.takeWritten(), QByteArray("V01\r"));
+    } else {
+      EXPECT_TRUE(b.port.written().isEmpty());
+      EXPECT_EQ(b.link.statusCaption(), QStringLiteral("COM Port Error!"));
+    }
+  }
+}
+
+// Another device behind the name, then none, then the panel's own adapter
+// again: each request looks anew, and the third one finds the panel.
+TEST_F(PanelSetupTest, ARefusedDeviceIsLookedAtAgainAtEveryRequest) {
+  portInfo.device = usbAdapter("A1B2C3");
+  setup.load();
+  port.setPortOpen(false);
+  const std::optional<DeviceIdentity> behindTheName[] = {usbAdapter("Z9Y8X7"), std::nullopt,
+                                                         usbAdapter("A1B2C3")};
+  for (const std::optional<DeviceIdentity>& device : behindTheName) {
+    portInfo.device = device;
+    setup.reopenIfLost();
+    link.requestValue(1);
+  }
+  EXPECT_EQ(portInfo.asked.size(), 4);  // the opening, then each request
+  EXPECT_EQ(port.opens, 2);
+  EXPECT_EQ(port.written(), QByteArray("V01\r"));
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("Comm..."));
+}
+
+// ---- Save-Close, its pause and the status line ---------------------------
+
+// A second Save-Close in the pause of the first does not run inside it: the
+// first opens its port, then the second stores its fields and opens the
+// port with them. The status line shows no port error over the open port,
+// and a later loss of the port is still recovered.
+TEST_F(PanelSetupTest, ASaveCloseDuringThePauseOfAnotherRunsAfterIt) {
+  setup.load();
+  const PanelSettings second = addressed("B", "2");
+  const TwoSaves saves = saveCloseWithAnotherInItsPause(addressed("A"), second);
+  EXPECT_EQ(saves.first, PanelSetup::SaveResult::Saved);
+  EXPECT_EQ(saves.second, PanelSetup::SaveResult::Deferred);
+  EXPECT_EQ(pause.pauses(), (QList<int>{500, 500, 500}));
+  EXPECT_EQ(PanelSettingsFile::read(iniPath()), second);
+  EXPECT_EQ(setup.settings(), second);
+  EXPECT_EQ(link.id(), QStringLiteral("B"));
+  EXPECT_TRUE(port.portOpen());
+  EXPECT_EQ(port.commPort, qint16(2));
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
+  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+
+  port.setPortOpen(false);
+  setup.reopenIfLost();
+  EXPECT_TRUE(port.portOpen());
+}
+
+TEST_F(PanelSetupTest, AfterSaveCloseTheStatusLineShowsEveryFailure) {
+  struct Case {
+    const char* name;
+    bool fileWritable;
+    bool portOpens;
+    bool requestInThePause;
+    const char* caption;
+    BgrColour colour;
+  } const cases[] = {
+      {"all_well", true, true, false, "Waiting for comm...", Colours::LightGrey},
+      {"request_in_the_pause", true, true, true, "Status:", Colours::LightGrey},
+      {"port_failed", true, false, false, "COM Port Error!", Colours::LightRed},
+      {"file_failed", false, true, false, "Settings not saved!", Colours::LightRed},
+      {"file_failed_request_in_the_pause", false, true, true, "Settings not saved!", Colours::LightRed},
+      {"file_and_port_failed", false, false, false, "Settings not saved! COM Port Error!", Colours::LightRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    SetupBench b(dir.filePath(c.fileWritable ? QStringLiteral("XPanel1.ini")
+                                             : QStringLiteral("missing/XPanel1.ini")));
+    b.setup.load();
+    b.link.requestValue(1);
+    b.port.receive("V01=20.5\r");
+    ASSERT_EQ(b.link.statusCaption(), QStringLiteral("Waiting for comm..."));
+    b.port.failOpen = !c.portOpens;
+    if (c.requestInThePause) b.pause.setDuring([&b] { b.link.requestValue(2); });
+    b.setup.saveClose(PanelSettings());
+    EXPECT_EQ(b.port.portOpen(), c.portOpens);
+    EXPECT_EQ(b.link.statusCaption(), QLatin1String(c.caption));
+    EXPECT_EQ(b.link.statusColour(), c.colour);
+  }
+}
+
+// ---- Closing the program during the port pause ---------------------------
+
+TEST_F(PanelSetupTest, AProgramClosedDuringTheStartUpPauseOpensNoPort) {
+  pause.end = EventPause::End::Closing;
+  setup.load();
+  EXPECT_EQ(port.opens, 0);
+  EXPECT_FALSE(port.commPort.has_value()) << "the port was not even configured";
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
+  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+}
+
+// The file is written before the pause; after a pause cut short by the
+// close, neither the port is opened nor a Save-Close made in the pause run.
+TEST_F(PanelSetupTest, AProgramClosedDuringTheSaveClosePauseDoesNothingFurther) {
+  setup.load();
+  pause.end = EventPause::End::Closing;
+  saveCloseWithAnotherInItsPause(addressed("A"), addressed("B"));
+  EXPECT_EQ(pause.pauses(), (QList<int>{500, 500}));
+  EXPECT_EQ(PanelSettingsFile::read(iniPath()), addressed("A"));
+  EXPECT_EQ(port.opens, 1);
+  EXPECT_FALSE(port.portOpen());
+  setup.reopenIfLost();
+  EXPECT_EQ(port.opens, 1);
 }

@@ -1,47 +1,9 @@
-#include "platform/qtserialport.h"
-#include "test_qtserialport_pty.h"
+#include "test_qtserialport_fixture.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
-
-constexpr qint16 PtyPort = 7;
-
-class QtSerialPortTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(pty.isValid());
-    ASSERT_TRUE(QDir().mkpath(devRoot()));
-    ASSERT_TRUE(QFile::link(pty.slavePath(), dir.filePath(QStringLiteral("COM7"))));
-    // An empty stand-in for /dev, so no test ever reaches a real device.
-    port = std::make_unique<QtSerialPort>(PortLocator(dir.path(), devRoot()));
-  }
-
-  QString devRoot() const { return dir.filePath(QStringLiteral("dev")); }
-
-  void configure(qint16 number = PtyPort, const QString& settings = QStringLiteral("9600,n,8,1")) {
-    port->setCommPort(number);
-    port->setSettings(settings);
-    port->setDTREnable(false);
-    port->setRTSEnable(false);
-    port->setRThreshold(1);
-    port->setInputLen(1);
-  }
-
-  void open() {
-    configure();
-    port->setPortOpen(true);
-  }
-
-  QTemporaryDir dir;
-  TestPty pty;
-  std::unique_ptr<QtSerialPort> port;
-};
 
 TEST_F(QtSerialPortTest, CarriesBytesBothWays) {
   ASSERT_NO_THROW(open());
@@ -108,15 +70,17 @@ TEST_F(QtSerialPortTest, OpensWithModemLinesAPseudoTerminalDoesNotHave) {
   }
 }
 
-TEST_F(QtSerialPortTest, LineSettingsMustBeAStandardSpeedWithEightNoneOne) {
+TEST_F(QtSerialPortTest, LineSettingsMustBeASpeedOfTheControlWithEightNoneOne) {
   struct Case {
     const char* settings;
     bool accepted;
   } const cases[] = {
       {"9600,n,8,1", true},     {"110,n,8,1", true},       {"115200,n,8,1", true},
       {"921600,n,8,1", true},   {"19200,N,8,1", true},     {" 4800 ,n,8,1", true},
+      {"14400,n,8,1", true},    {"28800,n,8,1", true},     {"56000,n,8,1", true},
+      {"128000,n,8,1", true},   {"256000,n,8,1", true},    {"14401,n,8,1", false},
       {"fast,n,8,1", false},    {"9601,n,8,1", false},     {"0,n,8,1", false},
-      {"-9600,n,8,1", false},   {"14400,n,8,1", false},    {"9600.0,n,8,1", false},
+      {"-9600,n,8,1", false},   {"9600.0,n,8,1", false},
       {",n,8,1", false},        {"9600", false},           {"", false},
       {"9600,e,8,1", false},    {"9600,n,7,1", false},     {"9600,n,8,2", false},
       {"9600,n,8,1,x", false},  {"96000000,n,8,1", false}, {"9600,,8,1", false},
@@ -148,6 +112,28 @@ TEST_F(QtSerialPortTest, UnusableNumbersAndMissingDevicesThrow) {
   EXPECT_THROW(port->setPortOpen(true), SerialPortError);
   EXPECT_FALSE(port->portOpen());
   EXPECT_THROW(port->output("V01\r"), SerialPortError);
+}
+
+// Two names of one device (two links, as two programs in two folders may
+// have): while one port has it open, the other cannot open it, even for
+// root, which a terminal's exclusive mode does not hold back.
+TEST_F(QtSerialPortTest, ADeviceHeldByOnePortDoesNotOpenThroughAnotherName) {
+  ASSERT_TRUE(QFile::link(pty.slavePath(), dir.filePath(QStringLiteral("COM8"))));
+  QtSerialPort second(PortLocator(dir.path(), devRoot()));
+  second.setCommPort(8);
+  second.setSettings(QStringLiteral("9600,n,8,1"));
+
+  open();
+  EXPECT_THROW(second.setPortOpen(true), SerialPortError);
+  EXPECT_FALSE(second.portOpen());
+  port->output("V01\r");  // the holder is not disturbed
+  QByteArray sent;
+  ASSERT_TRUE(waitUntil([&] { return (sent += pty.read()).size() >= 4; }));
+  EXPECT_EQ(sent, QByteArray("V01\r"));
+
+  port->setPortOpen(false);
+  EXPECT_NO_THROW(second.setPortOpen(true));
+  EXPECT_TRUE(second.portOpen());
 }
 
 TEST_F(QtSerialPortTest, OutputOnAClosedPortThrows) {

@@ -3,6 +3,7 @@
 #include "panel/panelsettingsfile.h"
 #include "panel/panelsetup.h"
 #include "platform/qtserialport.h"
+#include "platform/systemportinfo.h"
 #include "test_qtserialport_pty.h"
 #include "testsupport/fakes.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <csignal>
@@ -114,6 +116,64 @@ TEST_F(SimulatorTest, UnplugClosesThePortAndReplugBringsTheLinkBack) {
   EXPECT_TRUE(received.startsWith("V02=")) << received.constData();
 }
 
+// The panel's setup on the real port and the system's port information. A
+// panel unplugged and plugged back is the same device, and is taken up
+// again. A panel that vanished, leaving the link to its device node, whose
+// node another panel then took, is another device: it is not opened, and
+// that panel hears nothing.
+TEST_F(SimulatorTest, ALostPortComesBackOnlyWithItsOwnPanel) {
+  start();
+  FakePause pause;
+  FakeTimer timerCom;
+  QtSerialPort port(PortLocator(dir.path(), devRoot()));
+  PanelLink link(port, timerCom);
+  SystemPortInfo portInfo;
+  const QString ini = dir.filePath(QStringLiteral("ProbePanel1.ini"));
+  PanelSetup setup(link, port, portInfo, pause, ini);
+  PanelSettings settings;
+  settings.Com = QString::number(SimPort);
+  ASSERT_TRUE(PanelSettingsFile::write(ini, settings));
+  setup.load();
+  ASSERT_TRUE(port.portOpen()) << link.statusCaption().toStdString();
+  const QString device = QFileInfo(linkPath()).symLinkTarget();
+  QSignalSpy values(&link, &PanelLink::valueReceived);
+
+  signal(SIGUSR1);
+  ASSERT_TRUE(waitUntil([&] { return !port.portOpen(); }));
+  setup.reopenIfLost();
+  EXPECT_FALSE(port.portOpen()) << "unplugged: the link is gone";
+  signal(SIGUSR2);
+  ASSERT_TRUE(waitUntil([&] { return linked(); }));
+  setup.reopenIfLost();
+  ASSERT_TRUE(port.portOpen());
+  link.requestValue(1);
+  ASSERT_TRUE(waitUntil([&] { return !values.isEmpty(); }));
+
+  signal(SIGKILL);
+  ASSERT_TRUE(sim.waitForFinished(5000));
+  ASSERT_TRUE(waitUntil([&] { return !port.portOpen(); }));
+  QTemporaryDir otherFolder;
+  QProcess other;
+  other.start(Simulator, {QStringLiteral("--folder"), otherFolder.path(), QStringLiteral("--port"),
+                          QStringLiteral("1"), QStringLiteral("--take-device"), device});
+  const auto stopOther = qScopeGuard([&other] {
+    other.terminate();
+    other.waitForFinished(5000);
+  });
+  ASSERT_TRUE(other.waitForStarted(10000));
+  ASSERT_TRUE(waitUntil([&] { return QFileInfo(otherFolder.filePath(QStringLiteral("COM1"))).exists(); }))
+      << other.readAllStandardError().constData();
+  ASSERT_EQ(QFileInfo(linkPath()).canonicalFilePath(), device) << "our link leads to the other panel";
+
+  setup.reopenIfLost();
+  EXPECT_FALSE(port.portOpen());
+  link.requestValue(2);
+  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
+  other.terminate();
+  ASSERT_TRUE(other.waitForFinished(5000));
+  EXPECT_FALSE(other.readAllStandardOutput().contains(" RX "));
+}
+
 // The whole link against the simulator: settings file, port opening, the
 // request on the wire, the reply through the receive path into Temp.
 struct LinkCase {
@@ -137,7 +197,8 @@ TEST_P(SimulatorLinkTest, TheReplyReachesTempOrIsIgnoredAsItShouldBe) {
   QtSerialPort port(PortLocator(dir.path(), devRoot()));
   PanelLink link(port, timerCom);
   link.setLocale(QLocale::c());
-  PanelSetup setup(link, port, pause, dir.filePath(QStringLiteral("ProbePanel1.ini")));
+  SystemPortInfo portInfo;
+  PanelSetup setup(link, port, portInfo, pause, dir.filePath(QStringLiteral("ProbePanel1.ini")));
   PanelSettings settings;
   settings.Com = QString::number(SimPort);
   settings.ID = c.id;

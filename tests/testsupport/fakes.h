@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/eventpause.h"
 #include "core/timer.h"
+#include "panel/portinfo.h"
 #include "panel/serialport.h"
 #include "print/pageprinter.h"
 
@@ -57,13 +58,16 @@ public:
   bool isActive() const override { return false; }
 };
 
-// Runs a callback in place of the events that would be handled during the pause.
+// Runs a callback in place of the events that would be handled during the
+// pause, and ends as `end` says (Closing: the program was closed meanwhile).
 class FakePause : public EventPause {
 public:
-  void pause(int milliseconds) override {
+  End pause(int milliseconds) override {
     m_pauses.append(milliseconds);
     if (m_during) m_during();
+    return end;
   }
+  End end = End::Elapsed;
   void setDuring(std::function<void()> f) { m_during = std::move(f); }
   const QList<int>& pauses() const { return m_pauses; }
 
@@ -130,6 +134,10 @@ public:
   QByteArray input() override;
   int inBufferCount() const override { return int(m_in.size()); }
   int commEvent() const override { return m_commEvent; }
+  // "COM<n>" once a number is set.
+  QString devicePath() const override {
+    return commPort ? QStringLiteral("COM%1").arg(*commPort) : QString();
+  }
 
   // Far end.
   void receive(const QByteArray& bytes, int commEvent = CommEventReceive);
@@ -149,4 +157,16 @@ private:
   int m_commEvent = 0;
   QByteArray m_in;
   QByteArray m_written;
+};
+
+// The device behind every path is `device`; the paths asked about are kept.
+class FakePortInfo : public PortInfo {
+public:
+  std::optional<DeviceIdentity> identify(const QString& devicePath) override {
+    asked.append(devicePath);
+    return device;
+  }
+
+  std::optional<DeviceIdentity> device = DeviceIdentity{};
+  QStringList asked;
 };

@@ -512,6 +512,7 @@ protected:
     m_given.timerCom = &m_timerCom;
     m_given.refreshTimer = &m_refreshTimer;
     m_given.port = &m_port;
+    m_given.portInfo = &m_portInfo;
     m_given.pause = &m_pause;
   }
 
@@ -522,6 +523,7 @@ protected:
   FakeTimer m_timerCom;
   FreeLoopTimer m_refreshTimer;
   FakeSerialPort m_port;
+  FakePortInfo m_portInfo;  // the same device behind the port's path throughout
   FakePause m_pause;
 };
 

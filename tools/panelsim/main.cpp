@@ -1,11 +1,12 @@
 // panelsim: a measuring and switching panel on a pseudo-terminal, for
 // running and testing the program without hardware.
 //
-//   panelsim --folder DIR --port N [--id A] [faults...]
+//   panelsim --folder DIR --port N [--id A] [--take-device /dev/pts/M] [faults...]
 //
 // links DIR/COM<N> to the pty, so the program in DIR finds it as port N.
-// SIGUSR1 unplugs (closes the pty and removes the link), SIGUSR2 plugs a
-// new pty in under the same link; SIGTERM or SIGINT removes the link and ends.
+// SIGUSR1 unplugs (removes the link and hangs up the line, see PtyLink),
+// SIGUSR2 plugs the same device back in under the same link; SIGTERM or
+// SIGINT removes the link and ends.
 
 #include "ptylink.h"
 #include "simpanel.h"
@@ -28,7 +29,8 @@ void onSignal(int number) {
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
 }
 
-bool parseOptions(const QCoreApplication& app, QString* linkPath, SimOptions* options) {
+bool parseOptions(const QCoreApplication& app, QString* linkPath, QString* wantedDevice,
+                  SimOptions* options) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("A simulated measuring and switching panel."));
   parser.addHelpOption();
@@ -44,7 +46,8 @@ bool parseOptions(const QCoreApplication& app, QString* linkPath, SimOptions* op
   const QCommandLineOption other(QStringLiteral("other-address"), QStringLiteral("Answer with this address instead of the own one."), QStringLiteral("text"));
   const QCommandLineOption garbage(QStringLiteral("garbage"), QStringLiteral("Send a garbage line before each answer."));
   const QCommandLineOption unasked(QStringLiteral("unasked-v04"), QStringLiteral("Send an unasked V04 answer every ms."), QStringLiteral("ms"));
-  parser.addOptions({folder, port, id, unused, noAnswer, late, split, ending, lower, other, garbage, unasked});
+  const QCommandLineOption take(QStringLiteral("take-device"), QStringLiteral("Be this pty device (/dev/pts/M), waiting until it is free."), QStringLiteral("path"));
+  parser.addOptions({folder, port, id, unused, noAnswer, late, split, ending, lower, other, garbage, unasked, take});
   parser.process(app);
 
   bool portOk = false;
@@ -54,6 +57,7 @@ bool parseOptions(const QCoreApplication& app, QString* linkPath, SimOptions* op
     return false;
   }
   *linkPath = QDir(parser.value(folder)).filePath(QStringLiteral("COM%1").arg(n));
+  *wantedDevice = parser.value(take);
   options->id = parser.value(id).toLatin1();
   for (const QString& k : parser.values(unused)) options->unusedProbes.insert(k.toInt());
   options->noAnswer = parser.isSet(noAnswer);
@@ -73,10 +77,11 @@ bool parseOptions(const QCoreApplication& app, QString* linkPath, SimOptions* op
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QString linkPath;
+  QString wantedDevice;
   SimOptions options;
-  if (!parseOptions(app, &linkPath, &options)) return 2;
+  if (!parseOptions(app, &linkPath, &wantedDevice, &options)) return 2;
 
-  PtyLink line(linkPath);
+  PtyLink line(linkPath, wantedDevice);
   SimPanel panel(options, line);
   QString error;
   if (!line.plug(&error)) {
@@ -100,7 +105,8 @@ int main(int argc, char** argv) {
     if (number == SIGUSR1) {
       panel.detach();
       line.unplug();
-      SimPanel::report("UNPLUGGED");
+      SimPanel::report(line.keepsDevice() ? "UNPLUGGED"
+                                           : "UNPLUGGED (not permitted to hang up: the device is gone)");
     } else if (number == SIGUSR2) {
       panel.detach();
       if (!line.plug(&error)) {
@@ -110,7 +116,7 @@ int main(int argc, char** argv) {
       panel.attach();
       SimPanel::report("LINK " + QFile::encodeName(linkPath) + " -> " + QFile::encodeName(line.slavePath()));
     } else {
-      line.unplug();
+      line.close();
       app.quit();
     }
   });
