@@ -24,6 +24,7 @@ class HelpWindow;
 class PanelWindow;
 class PrintView;
 class SettingsWindow;
+class WebSide;
 
 // The program: its shared state, its windows and the logic behind them, and
 // the start-up order that creates them.
@@ -55,6 +56,11 @@ public:
   MainWindow& frmMain() { return m_frmMain; }
   Module1& state() { return m_state; }
   SamplingCycle& cycle() { return m_cycle; }
+  const WebSide* webSide() const { return m_web.get(); }
+
+signals:
+  // The web view started, or could not: for the status strip.
+  void webStatusChanged(const QString& text);
 
 private:
   struct Graph;
@@ -78,6 +84,7 @@ private:
   void openBasicSettings();
   void bringSettingsForward();
   void showSamplingState();
+  void startWebView();
 
   ProgramLocation m_location;
   Module1 m_state;
@@ -97,4 +104,5 @@ private:
   std::unique_ptr<Panel> m_panel;
   QPointer<SettingsWindow> m_frmSettings;
   QPointer<HelpWindow> m_frmHelp;
+  std::unique_ptr<WebSide> m_web;  // only with <name>Web.ini
 };
