@@ -12,6 +12,8 @@ packages=(
   poppler-utils
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
+  qt6-httpserver-dev qt6-websockets-dev
+  chromium prometheus wrk
 )
 
 missing=()

@@ -27,6 +27,6 @@ QByteArray ChartPng::png(const GrafData& data, int width) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   // Fast deflate: the lines on white compress well at any level.
-  image.save(&buffer, "PNG", 10);
+  image.save(&buffer, "PNG", 80);
   return bytes;
 }
