@@ -1,9 +1,10 @@
 #pragma once
 
+#include "web/cappedtcpserver.h"
+
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 
-class CappedTcpServer;
 class WebRouter;
 
 // The HTTP side of the web view on the program's event loop: Qt's HTTP
@@ -15,7 +16,7 @@ class WebServer : public QAbstractHttpServer {
 
 public:
   explicit WebServer(const WebRouter& router, QObject* parent = nullptr,
-                     int idleTimeoutMs = 10000);
+                     int idleTimeoutMs = CappedTcpServer::IdleTimeoutMs);
   ~WebServer() override;
 
   // False when the address and port cannot be listened on.
