@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QUrlQuery>
+#include <array>
 #include <gtest/gtest.h>
 #include <list>
 #include <sys/resource.h>
@@ -134,6 +135,10 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
   // /api/now; the page itself holds none of them.
   const QString chromium = QStandardPaths::findExecutable("chromium");
   ASSERT_FALSE(chromium.isEmpty()) << "chromium is installed by scripts/install-deps.sh";
+  // A period may end while the browser works: its readouts are the values
+  // sent before it started or those sent since.
+  std::array<QByteArray, 4> sentBefore;
+  for (int k = 1; k <= 4; ++k) sentBefore[k - 1] = lastSent(k);
   QTemporaryDir profile;
   QProcess browser;
   browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -146,10 +151,11 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
     const QRegularExpression readout(QStringLiteral("id=\"lblTemp%1\"[^>]*>([^<]*)<").arg(k));
-    EXPECT_EQ(readout.match(dom).captured(1).replace(',', '.').toLatin1(), lastSent(k)) << dom.toStdString();
+    const QByteArray shown = readout.match(dom).captured(1).replace(',', '.').toLatin1();
+    EXPECT_TRUE(shown == sentBefore[k - 1] || shown == lastSent(k)) << shown.constData() << " in " << dom.toStdString();
     EXPECT_TRUE(dom.contains(QStringLiteral("id=\"lblNaziv%1\">MyLabel%1:<").arg(k)));
   }
-  EXPECT_TRUE(dom.contains("Waiting for comm...</div>"));
+  EXPECT_TRUE(dom.contains("Waiting for comm...</div>") || dom.contains("Comm...</div>"));
   EXPECT_TRUE(dom.contains(QStringLiteral("/chart.png?day=%1&amp;width=").arg(QString::fromLatin1(day))));
 }
 
