@@ -129,7 +129,7 @@ void KelvorasApp::startWebView() {
   Panel& panel = Panel1();
   m_web = WebSide::startIfConfigured(
       m_location, {m_state, panel.link, panel.setup, m_cycle, Graf1().view, m_clock},
-      [this](const QString& text) { emit webStatusChanged(text); });
+      [this](const QString& notice) { m_statusStrip.setWebView(notice); });
 }
 
 void KelvorasApp::openBasicSettings() {

@@ -58,10 +58,6 @@ public:
   SamplingCycle& cycle() { return m_cycle; }
   const WebSide* webSide() const { return m_web.get(); }
 
-signals:
-  // The web view started, or could not: for the status strip.
-  void webStatusChanged(const QString& text);
-
 private:
   struct Graph;
   struct Print;

@@ -1,5 +1,5 @@
 // The program in one process: the web view starts only with its file, and
-// says in the status report why it did not.
+// the status strip says where it listens, or why it does not.
 #include "httpexchange.h"
 #include "testsupport/fakes.h"
 #include "ui/kelvorasapp.h"
@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
+#include <QLabel>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -29,14 +29,12 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
   }
-  // Starts the program; the texts it had for the status strip.
-  QStringList start() {
+  // Starts the program; the whole line of its status strip then.
+  QString start() {
     app = std::make_unique<KelvorasApp>(ProgramLocation(dir.path(), "Probe"), dialogs);
-    QSignalSpy reports(app.get(), &KelvorasApp::webStatusChanged);
     app->Main();
-    QStringList texts;
-    for (const QList<QVariant>& report : reports) texts.append(report.at(0).toString());
-    return texts;
+    const QLabel* strip = app->frmMain().findChild<QLabel*>("sbStatusBar");
+    return strip->toolTip().isEmpty() ? strip->text() : strip->toolTip();
   }
 
   QTemporaryDir dir;
@@ -45,7 +43,7 @@ protected:
 };
 
 TEST_F(WebStart, NothingWithoutTheFile) {
-  EXPECT_TRUE(start().isEmpty());
+  EXPECT_FALSE(start().contains("Web"));
   EXPECT_EQ(app->webSide(), nullptr);
 }
 
@@ -55,7 +53,7 @@ TEST_F(WebStart, ServesAndSaysWhere) {
   const quint16 port = probe.serverPort();
   probe.close();
   writeWebIni("\"127.0.0.1\"," + QByteArray::number(port) + ",\"\"\r\n");
-  EXPECT_EQ(start(), QStringList{QStringLiteral("Web view on http://127.0.0.1:%1/").arg(port)});
+  EXPECT_TRUE(start().endsWith(QStringLiteral("Web view on http://127.0.0.1:%1/").arg(port)));
   ASSERT_NE(app->webSide(), nullptr);
   HttpExchange client(port);
   const HttpExchange::Response now = client.send(HttpExchange::get("/api/now"));
@@ -66,7 +64,7 @@ TEST_F(WebStart, ServesAndSaysWhere) {
 
 TEST_F(WebStart, ReportsAFileItCannotRead) {
   writeWebIni("\"localhost\",8080,\"\"\r\n");
-  EXPECT_EQ(start(), QStringList{QStringLiteral("Web view off: ProbeWeb.ini cannot be read")});
+  EXPECT_TRUE(start().endsWith("Web view off: ProbeWeb.ini cannot be read"));
   EXPECT_EQ(app->webSide(), nullptr);
 }
 
@@ -74,8 +72,8 @@ TEST_F(WebStart, ReportsAPortInUse) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
   writeWebIni("\"127.0.0.1\"," + QByteArray::number(taken.serverPort()) + ",\"\"\r\n");
-  EXPECT_EQ(start(), QStringList{QStringLiteral("Web view off: cannot listen on http://127.0.0.1:%1/")
-                                     .arg(taken.serverPort())});
+  EXPECT_TRUE(start().endsWith(
+      QStringLiteral("Web view off: cannot listen on http://127.0.0.1:%1/").arg(taken.serverPort())));
   EXPECT_EQ(app->webSide(), nullptr);
 }
 
