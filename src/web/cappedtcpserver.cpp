@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 // What the server keeps of one open connection; a child of its socket.
@@ -23,6 +24,14 @@ public:
   bool takeBytes(qint64 count) {
     m_pending += count;
     return m_pending <= CappedTcpServer::MaxRequestBytes;
+  }
+  // The request was refused: its bytes are read and dropped for a short
+  // while before the connection closes, as closing while the client still
+  // sends would reset the connection and lose the refusal on its way.
+  void refuse() {
+    refused = true;
+    m_idle.setInterval(std::min(m_idle.interval(), CappedTcpServer::RefusedLingerMs));
+    m_idle.start();
   }
   bool refused = false;
 
@@ -56,10 +65,9 @@ void CappedTcpServer::incomingConnection(qintptr handle) {
     if (!guard->refused && guard->takeBytes(socket->bytesAvailable())) return;
     socket->readAll();  // never to be parsed
     if (guard->refused) return;
-    guard->refused = true;
+    guard->refuse();
     socket->write("HTTP/1.1 431 Request Header Fields Too Large\r\n"
                   "Content-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->disconnectFromHost();
   });
   // QTcpServer announces it (newConnection) once this returns.
   addPendingConnection(socket);

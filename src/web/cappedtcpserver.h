@@ -9,8 +9,9 @@ class QTcpSocket;
 // from taking more than its share of the event loop that also samples:
 // - at most MaxConnections open at once; one more is closed as soon as it
 //   is accepted, so there is no queue of waiting connections;
-// - a request larger than MaxRequestBytes gets 431 and the connection is
-//   closed, before the HTTP parser has buffered more of it;
+// - a request larger than MaxRequestBytes gets 431 before the HTTP parser
+//   has buffered more of it, and the connection is closed RefusedLingerMs
+//   later (what comes meanwhile is dropped);
 // - a connection that has not completed a request within IdleTimeoutMs of
 //   opening or of its last response, and is not being sent one, is closed.
 class CappedTcpServer : public QTcpServer {
@@ -20,6 +21,7 @@ public:
   static constexpr int MaxConnections = 100;
   static constexpr qint64 MaxRequestBytes = 16 * 1024;
   static constexpr int IdleTimeoutMs = 10000;
+  static constexpr int RefusedLingerMs = 1000;
 
   explicit CappedTcpServer(QObject* parent = nullptr, int idleTimeoutMs = IdleTimeoutMs);
 
