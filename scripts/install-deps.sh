@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth imagemagick
   mingw-w64 g++-mingw-w64-x86-64-posix googletest wine64
+  qt6-httpserver-dev qt6-websockets-dev
+  chromium prometheus wrk
 )
 
 missing=()

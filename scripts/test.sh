@@ -36,6 +36,6 @@ echo "== fuzzing, ${FUZZ_SECONDS:=60} s a target"
 scripts/fuzz.sh "$FUZZ_SECONDS"
 
 # One closing line for the whole run: the tests of the three runs and the
-# three fuzz targets (a failure anywhere has ended the script before this).
+# four fuzz targets (a failure anywhere has ended the script before this).
 passed=$(grep -oE "tests passed, 0 tests failed out of [0-9]+" "$log" | awk '{s += $NF} END {print s}')
-echo "all: $((passed + 3)) passed, 0 failed"
+echo "all: $((passed + 4)) passed, 0 failed"

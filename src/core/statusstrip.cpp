@@ -42,6 +42,11 @@ void StatusStrip::setSamplingStopped(bool stopped) {
   changed();
 }
 
+void StatusStrip::setWebView(const QString& notice) {
+  m_webView = notice;
+  changed();
+}
+
 QString StatusStrip::text() const {
   QStringList notices;
   if (m_samplingStopped) notices.append(QStringLiteral("Sampling stopped"));
@@ -60,6 +65,7 @@ QString StatusStrip::text() const {
     else
       notices.append(QStringLiteral("Last page: printer ") + m_pageWhere);
   }
+  if (!m_webView.isEmpty()) notices.append(m_webView);
   return notices.join(Separator);
 }
 

@@ -24,6 +24,8 @@ public:
   // A page went to a printer (its name) or into a PDF file (its path).
   void setPageDelivered(const QString& where);
   void setSamplingStopped(bool stopped);
+  // Whether the web view is on, and where, or why not; empty without one.
+  void setWebView(const QString& notice);
 
   QString text() const;
 
@@ -38,4 +40,5 @@ private:
   QString m_unreadableFile;
   QString m_pageWhere;
   bool m_samplingStopped = false;
+  QString m_webView;
 };

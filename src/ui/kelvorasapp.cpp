@@ -14,6 +14,7 @@
 #include "ui/printview.h"
 #include "ui/settingswindow.h"
 #include "ui/windowplacement.h"
+#include "web/webside.h"
 
 #include <QAction>
 
@@ -94,6 +95,7 @@ void KelvorasApp::Main() {
   m_basicSettings.LoadSettings();
   showSamplingState();
   m_frmMain.placeChildren(Panel1().window, Graf1().window);
+  startWebView();
   m_frmMain.show();
 }
 
@@ -117,6 +119,15 @@ void KelvorasApp::connectMenus() {
           [this] { frmAutoPrintGraf1().requests.Command2(); });
   connect(&m_cycle, &SamplingCycle::cycleEnded, this,
           [this](const QString& now) { frmAutoPrintGraf1().requests.AutoPrintCheck(now); });
+}
+
+// The read-only web view and metrics, started only when <name>Web.ini
+// exists; it watches the panel link, the cycle and the log, and changes nothing.
+void KelvorasApp::startWebView() {
+  Panel& panel = Panel1();
+  m_web = WebSide::startIfConfigured(
+      m_location, {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock},
+      [this](const QString& notice) { m_statusStrip.setWebView(notice); });
 }
 
 void KelvorasApp::openBasicSettings() {

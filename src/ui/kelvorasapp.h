@@ -23,6 +23,7 @@ class PanelLink;
 class PanelWindow;
 class PrintView;
 class SettingsWindow;
+class WebSide;
 
 // The program: its shared state, its windows and the logic behind them, the
 // start-up order that creates them, and every connection between windows,
@@ -60,6 +61,7 @@ public:
   SamplingCycle& cycle() { return m_cycle; }
   GraphView& graphView();
   PanelLink& panelLink();
+  const WebSide* webSide() const { return m_web.get(); }
 
 private:
   struct Graph;
@@ -81,6 +83,7 @@ private:
   void openBasicSettings();
   void bringSettingsForward();
   void showSamplingState();
+  void startWebView();
 
   ProgramLocation m_location;
   Module1 m_state;
@@ -96,4 +99,5 @@ private:
   std::unique_ptr<Panel> m_panel;
   QPointer<SettingsWindow> m_frmSettings;
   QPointer<HelpWindow> m_frmHelp;
+  std::unique_ptr<WebSide> m_web;  // only with <name>Web.ini
 };

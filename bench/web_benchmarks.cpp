@@ -1,0 +1,66 @@
+// The web view's chart image of a day of 8640 lines (a 10-second period):
+// the first draw after the day file changed (read, parse, draw, PNG), and a
+// request answered from the cache.
+
+#include "web/chartimages.h"
+#include "web/chartpng.h"
+#include "web/dayfiles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int DayLines = 8640;
+
+// The log folder with one full day: values that rise and fall through the
+// day by some degrees, with the tenths that a probe's noise gives.
+class FullDay {
+public:
+  FullDay() : days(dir.path()) {
+    QByteArray bytes;
+    for (int line = 0; line < DayLines; ++line) {
+      const int minute = line / 6;
+      const QByteArray time = QByteArray::number(100 + minute / 60).right(2) + ':' +
+                              QByteArray::number(100 + minute % 60).right(2);
+      const int wave = (line % 1440 < 720 ? line % 1440 : 1440 - line % 1440) / 36;
+      const double noise = (line * 7919 % 13 - 6) / 20.0;
+      bytes += '"' + time + "\"," + QByteArray::number(20 + wave / 4.0 + noise) + ',' +
+               QByteArray::number(30 - wave / 8.0) + ",0," + QByteArray::number(15.5 + noise) + "\r\n";
+    }
+    QFile file(QDir(dir.path()).filePath("240305.txt"));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+  }
+  QTemporaryDir dir;
+  DayFiles days;
+};
+
+FullDay& fullDay() {
+  static FullDay day;
+  return day;
+}
+
+void BM_WebChartFirstDraw(benchmark::State& state) {
+  ChartPng painter;
+  qint64 clockMs = 0;
+  for (auto _ : state) {
+    // A new cache each time: every request is the first after a change.
+    ChartImages charts(fullDay().days, painter, [&clockMs] { return clockMs += ChartImages::MinDrawGapMs; });
+    benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth));
+  }
+}
+BENCHMARK(BM_WebChartFirstDraw)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_WebChartCached(benchmark::State& state) {
+  ChartPng painter;
+  ChartImages charts(fullDay().days, painter, [] { return qint64(0); });
+  charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth);
+  for (auto _ : state) benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth));
+}
+BENCHMARK(BM_WebChartCached)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "web/chartimages.h"
+
+#include "graph/cautodata4p.h"
+#include "graph/grafreaderror.h"
+#include "web/chartpainter.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int ValueColumns = 4;
+
+GrafData chartData(const QByteArray& bytes) {
+  try {
+    return CAutoData4P::parse(bytes, ValueColumns);
+  } catch (const GrafReadError&) {
+    // A file whose first line is no list of columns has no rows to draw.
+    return {};
+  }
+}
+}  // namespace
+
+ChartImages::ChartImages(const DayFiles& days, ChartPainter& painter,
+                         std::function<qint64()> monotonicMs)
+    : m_days(days), m_painter(painter), m_monotonicMs(std::move(monotonicMs)) {}
+
+int ChartImages::widthFor(int requested) {
+  const int clamped = std::clamp(requested, MinWidth, MaxWidth);
+  return (clamped + WidthStep / 2) / WidthStep * WidthStep;
+}
+
+ChartImages::Result ChartImages::png(const QString& day, int width) {
+  width = widthFor(width);
+  const std::optional<DayFiles::Stamp> stamp = m_days.stamp(day);
+  if (!stamp) return {Outcome::NoDayFile, {}};
+
+  const auto cached = std::find_if(m_images.begin(), m_images.end(), [&](const Image& image) {
+    return image.day == day && image.width == width;
+  });
+  if (cached != m_images.end()) {
+    m_images.splice(m_images.begin(), m_images, cached);
+    if (cached->stamp == *stamp) return {Outcome::Image, cached->png};
+  }
+
+  const qint64 now = m_monotonicMs();
+  if (m_lastDrawMs && now - *m_lastDrawMs < MinDrawGapMs) {
+    if (cached != m_images.end()) return {Outcome::Image, cached->png};
+    return {Outcome::Busy, {}};
+  }
+  const std::optional<QByteArray> bytes = m_days.read(day);
+  if (!bytes) return {Outcome::NoDayFile, {}};
+  // The stamp taken before the read: a line appended meanwhile makes the
+  // next request draw again rather than keep a stale image.
+  Image image{day, width, *stamp, m_painter.png(chartData(*bytes), width)};
+  m_lastDrawMs = m_monotonicMs();
+  ++m_draws;
+  if (cached != m_images.end()) m_images.erase(cached);
+  m_images.push_front(image);
+  if (int(m_images.size()) > MaxImages) m_images.pop_back();
+  return {Outcome::Image, image.png};
+}

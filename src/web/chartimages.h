@@ -1,0 +1,57 @@
+#pragma once
+
+#include "web/dayfiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <list>
+#include <optional>
+
+class ChartPainter;
+
+// The chart images of day files, drawn at most once per change of the day
+// file and width, and kept in a small cache (the latest MaxImages). Widths
+// are taken in steps within limits, so clients cannot ask for a new image
+// per pixel. Drawing runs on the event loop that also samples, so a new
+// image is drawn at most once per MinDrawGapMs; a request that comes sooner
+// gets the image drawn before the day file changed, or is told to retry.
+class ChartImages {
+public:
+  static constexpr int MinWidth = 300;
+  static constexpr int MaxWidth = 2000;
+  static constexpr int WidthStep = 100;
+  static constexpr int DefaultWidth = 800;
+  static constexpr int MaxImages = 16;
+  static constexpr qint64 MinDrawGapMs = 100;
+
+  enum class Outcome { Image, NoDayFile, Busy };
+  struct Result {
+    Outcome outcome;
+    QByteArray png;
+  };
+
+  // monotonicMs: a clock in milliseconds that never goes back.
+  ChartImages(const DayFiles& days, ChartPainter& painter, std::function<qint64()> monotonicMs);
+
+  Result png(const QString& day, int width);
+  int draws() const { return m_draws; }
+
+  // The width an image is drawn at for a requested width.
+  static int widthFor(int requested);
+
+private:
+  struct Image {
+    QString day;
+    int width;
+    DayFiles::Stamp stamp;
+    QByteArray png;
+  };
+
+  const DayFiles& m_days;
+  ChartPainter& m_painter;
+  std::function<qint64()> m_monotonicMs;
+  std::list<Image> m_images;  // the latest used first
+  std::optional<qint64> m_lastDrawMs;
+  int m_draws = 0;
+};

@@ -1,0 +1,120 @@
+#include "web/webpage.h"
+
+QByteArray WebPage::html() {
+  return QByteArrayLiteral(R"html(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>KelvoraS</title>
+<style>
+body { margin: 0; background: #000; color: #e0e0e0; font: 15px/1.35 system-ui, sans-serif; }
+main { max-width: 1100px; margin: 0 auto; padding: 10px; display: grid; gap: 10px; }
+header { display: flex; flex-wrap: wrap; justify-content: space-between; gap: 4px 16px; }
+h1 { font-size: 18px; margin: 0; }
+#lblNaziv { font-weight: bold; }
+#lblPoruka { color: #000; background: #e0e0e0; padding: 4px 8px; text-align: center; }
+.facts { display: flex; flex-wrap: wrap; gap: 4px 20px; font-size: 14px; }
+.readouts { display: grid; grid-template-columns: repeat(4, 1fr); gap: 10px; }
+.readout { border: 1px solid #808080; padding: 6px; text-align: center; }
+.probe { font-weight: bold; font-size: 13px; text-align: left; }
+.temp { font: 40px/1.2 Arial, sans-serif; border: 1px inset #808080; margin: 4px 0; }
+.label { font-weight: bold; font-size: 13px; color: #f0f0f0; }
+.outputs { display: grid; grid-template-columns: repeat(4, 1fr); gap: 6px; }
+.outputs h2 { grid-column: 1 / -1; font-size: 14px; margin: 0; }
+.out { padding: 5px; text-align: center; background: #f0f0f0; color: #000; font-weight: bold; font-size: 13px; }
+.out.on { background: #00c000; }
+#chart { width: 100%; height: auto; background: #fff; display: block; }
+#offline { background: #ff8080; color: #000; padding: 4px 8px; }
+@media (max-width: 599px) {
+  .readouts, .outputs { grid-template-columns: 1fr; }
+  .temp { font-size: 48px; }
+}
+</style>
+</head>
+<body>
+<main>
+<header><h1 id="program">KelvoraS</h1><span id="lblNaziv">--</span></header>
+<div id="offline" hidden>No answer from the program.</div>
+<div id="lblPoruka">Status:</div>
+<div class="facts">
+<span>Last reading: <b id="lastReply">--</b></span>
+<span>Sampling: <b id="sampling">--</b></span>
+<span>Log lines: <b id="lines">--</b></span>
+</div>
+<section class="readouts">
+<div class="readout"><div class="probe">V01:</div><div class="temp" id="lblTemp1">--</div><div class="label" id="lblNaziv1">-</div></div>
+<div class="readout"><div class="probe">V02:</div><div class="temp" id="lblTemp2">--</div><div class="label" id="lblNaziv2">-</div></div>
+<div class="readout"><div class="probe">V03:</div><div class="temp" id="lblTemp3">--</div><div class="label" id="lblNaziv3">-</div></div>
+<div class="readout"><div class="probe">V04:</div><div class="temp" id="lblTemp4">--</div><div class="label" id="lblNaziv4">-</div></div>
+</section>
+<section class="outputs" id="frmOutputs"><h2>Outputs:</h2></section>
+<img id="chart" alt="Chart of today">
+</main>
+<script>
+"use strict";
+const token = new URLSearchParams(location.search).get("token");
+const headers = token ? { Authorization: "Bearer " + token } : {};
+const byId = (id) => document.getElementById(id);
+let chartKey = "";
+
+function withToken(url) {
+  return token ? url + "&token=" + encodeURIComponent(token) : url;
+}
+
+function show(now) {
+  document.title = "KelvoraS: " + now.program;
+  byId("program").textContent = "KelvoraS: " + now.program;
+  byId("lblNaziv").textContent = now.panelLabel;
+  const status = byId("lblPoruka");
+  status.textContent = now.status.text;
+  status.style.background = now.status.colour;
+  byId("lastReply").textContent = now.lastReply ? now.lastReply.replace("T", " ") : "none yet";
+  byId("sampling").textContent = now.samplingRunning ? "running, every " + now.periodSeconds + " s" : "stopped";
+  byId("lines").textContent = now.linesWritten + " written, " + now.writeFailures + " failed";
+  now.values.forEach((v, i) => {
+    const temp = byId("lblTemp" + (i + 1));
+    temp.textContent = v.readout;
+    temp.style.color = v.colour;
+    byId("lblNaziv" + (i + 1)).textContent = v.label;
+  });
+  const outputs = byId("frmOutputs");
+  now.outputs.forEach((o) => {
+    let button = byId("cmdOut" + o.output);
+    if (!button) {
+      button = document.createElement("div");
+      button.id = "cmdOut" + o.output;
+      outputs.appendChild(button);
+    }
+    button.className = o.on ? "out on" : "out";
+    button.textContent = o.label + (o.on ? ": on" : ": off");
+  });
+  const chart = byId("chart");
+  const width = Math.round(chart.clientWidth * (window.devicePixelRatio || 1));
+  const key = now.today + "/" + now.linesWritten + "/" + width;
+  if (key !== chartKey) {
+    chartKey = key;
+    chart.src = withToken("/chart.png?day=" + now.today + "&width=" + width + "&n=" + now.linesWritten);
+  }
+}
+
+async function refresh() {
+  let seconds = 10;
+  try {
+    const answer = await fetch("/api/now", { headers, cache: "no-store" });
+    if (!answer.ok) throw new Error(answer.status);
+    const now = await answer.json();
+    show(now);
+    if (now.samplingRunning && now.periodSeconds > 0) seconds = now.periodSeconds;
+    byId("offline").hidden = true;
+  } catch (e) {
+    byId("offline").hidden = false;
+  }
+  setTimeout(refresh, seconds * 1000);
+}
+refresh();
+</script>
+</body>
+</html>
+)html");
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "web/webfacts.h"
+#include "web/webmessage.h"
+
+#include <functional>
+#include <optional>
+
+class AccessToken;
+class ChartImages;
+class DayFiles;
+
+// Maps one request to its response. Read-only: nothing here changes the
+// program's state. In this order:
+// - with a token set, a request without it (Authorization: Bearer, or
+//   token= in the query) gets 401;
+// - any method but GET and HEAD gets 405; a request with a body gets 400;
+// - /, /api/now, /metrics, /chart.png?day=yymmdd&width=n, /days/ and
+//   /days/yymmdd.txt are served; every other path gets 404. The path is
+//   matched as it came, still percent-encoded, so an encoded name matches
+//   nothing; a day file's name is six digits and ".txt", and DayFiles
+//   decides whether such a file may be served.
+class WebRouter {
+public:
+  WebRouter(const AccessToken& token, std::function<WebFacts()> facts, const DayFiles& days,
+            ChartImages& charts);
+
+  WebResponse route(const WebRequest& request) const;
+
+  // The value of a query parameter, percent-decoded; the first one counts.
+  static std::optional<QByteArray> queryValue(const QByteArray& query, QByteArrayView name);
+
+private:
+  bool isAuthorised(const WebRequest& request) const;
+  WebResponse chart(const QByteArray& query) const;
+  WebResponse dayFile(const QByteArray& name) const;
+  WebResponse dayList(const QByteArray& query) const;
+
+  const AccessToken& m_token;
+  std::function<WebFacts()> m_facts;
+  const DayFiles& m_days;
+  ChartImages& m_charts;
+};

@@ -1,0 +1,91 @@
+#include "web/webside.h"
+
+#include "core/clock.h"
+#include "core/module1.h"
+#include "core/samplingcycle.h"
+#include "graph/dailylog.h"
+#include "panel/panellink.h"
+#include "panel/panelsetup.h"
+#include "web/chartpng.h"
+#include "web/webrouter.h"
+#include "web/webserver.h"
+#include "web/websettingsfile.h"
+
+namespace {
+QString urlOf(const QHostAddress& address, quint16 port) {
+  const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                           ? QStringLiteral("[%1]").arg(address.toString())
+                           : address.toString();
+  return QStringLiteral("http://%1:%2/").arg(host).arg(port);
+}
+}  // namespace
+
+std::unique_ptr<WebSide> WebSide::startIfConfigured(const ProgramLocation& location, Sources sources,
+                                                    const std::function<void(const QString&)>& report) {
+  const QString path = WebSettingsFile::path(location.folder(), location.name());
+  const WebSettingsFile::Result read = WebSettingsFile::read(path);
+  const QString fileName = location.name() + QStringLiteral("Web.ini");
+  switch (read.state) {
+    case WebSettingsFile::State::Missing:
+      return nullptr;
+    case WebSettingsFile::State::Unreadable:
+      report(QStringLiteral("Web view off: %1 cannot be read").arg(fileName));
+      return nullptr;
+    case WebSettingsFile::State::Read:
+      break;
+  }
+  std::unique_ptr<WebSide> web(new WebSide(location, sources, read.settings));
+  if (!web->m_server->start(read.settings.address, read.settings.port)) {
+    report(QStringLiteral("Web view off: cannot listen on %1")
+               .arg(urlOf(read.settings.address, read.settings.port)));
+    return nullptr;
+  }
+  report(QStringLiteral("Web view on %1").arg(urlOf(read.settings.address, web->port())));
+  return web;
+}
+
+WebSide::WebSide(const ProgramLocation& location, Sources sources, const WebSettings& settings)
+    : m_snapshot(sources.state, [&cycle = sources.cycle] { return cycle.isRunning(); }, sources.clock,
+                 location.name()),
+      m_token(settings.token),
+      m_days(location.logFolder()),
+      m_chartPng(std::make_unique<ChartPng>()),
+      m_charts(m_days, *m_chartPng, [this] { return m_uptime.elapsed(); }),
+      m_router(std::make_unique<WebRouter>(m_token, [this] { return m_snapshot.facts(); }, m_days,
+                                           m_charts)),
+      m_server(std::make_unique<WebServer>(*m_router)) {
+  m_uptime.start();
+  watch(sources);
+}
+
+WebSide::~WebSide() = default;
+
+quint16 WebSide::port() const {
+  return m_server->port();
+}
+
+void WebSide::watch(Sources sources) {
+  PanelLink& link = sources.link;
+  for (int k = 1; k <= 4; ++k) {
+    // A readout that shows a value has had a reply before the web side began.
+    if (link.readout(k) != QStringLiteral("--")) m_snapshot.setValue(k, link.Temp(k));
+    m_snapshot.setReadout(k, link.readout(k));
+  }
+  m_snapshot.setStatus(link.statusCaption(), link.statusColour());
+  for (int k = 1; k <= 8; ++k) m_snapshot.setOutputColour(k, link.outputColour(k));
+  m_snapshot.setPanelLabels(sources.setup.settings().Naziv, sources.setup.settings().OutLabel);
+
+  connect(&link, &PanelLink::readoutChanged, this,
+          [this](int k, const QString& text) { m_snapshot.setReadout(k, text); });
+  connect(&link, &PanelLink::valueReceived, this,
+          [this, &link = sources.link](int k) { m_snapshot.setValue(k, link.Temp(k)); });
+  connect(&link, &PanelLink::statusChanged, this,
+          [this](const QString& caption, BgrColour colour) { m_snapshot.setStatus(caption, colour); });
+  connect(&link, &PanelLink::outputChanged, this,
+          [this](int k, BgrColour colour) { m_snapshot.setOutputColour(k, colour); });
+  connect(&sources.setup, &PanelSetup::settingsLoaded, this, [this](const PanelSettings& s) {
+    m_snapshot.setPanelLabels(s.Naziv, s.OutLabel);
+  });
+  connect(&sources.log, &DailyLog::logWritten, this,
+          [this](const LogWrite& written) { m_snapshot.countLogLine(written.lineWritten); });
+}

@@ -1,0 +1,51 @@
+#include "web/websnapshot.h"
+
+#include "core/clock.h"
+#include "core/module1.h"
+
+WebSnapshot::WebSnapshot(const Module1& state, std::function<bool()> samplingRunning,
+                         const Clock& clock, QString programName)
+    : m_state(state), m_samplingRunning(std::move(samplingRunning)), m_clock(clock) {
+  m_facts.programName = std::move(programName);
+  m_facts.version = QStringLiteral(KELVORAS_VERSION);
+  for (WebFacts::Value& v : m_facts.values) v.readout = QStringLiteral("--");
+  for (int k = 1; k <= 8; ++k) m_facts.outputs[k - 1].label = QStringLiteral("Out%1").arg(k);
+}
+
+WebFacts WebSnapshot::facts() const {
+  WebFacts facts = m_facts;
+  const std::array<const QString*, 4> labels = {&m_state.Naziv1, &m_state.Naziv2, &m_state.Naziv3,
+                                                &m_state.Naziv4};
+  for (int k = 0; k < 4; ++k) facts.values[k].label = *labels[k];
+  facts.sTime = m_state.STime;
+  facts.samplingRunning = m_samplingRunning();
+  facts.today = m_clock.now().toString(QStringLiteral("yyMMdd"));
+  return facts;
+}
+
+void WebSnapshot::setReadout(int k, const QString& text) {
+  m_facts.values.at(k - 1).readout = text;
+}
+
+void WebSnapshot::setValue(int k, float value) {
+  m_facts.values.at(k - 1).value = value;
+  m_facts.lastReply = m_clock.now();
+}
+
+void WebSnapshot::setStatus(const QString& caption, BgrColour colour) {
+  m_facts.statusText = caption;
+  m_facts.statusColour = colour;
+}
+
+void WebSnapshot::setOutputColour(int k, BgrColour colour) {
+  m_facts.outputs.at(k - 1).on = colour == Colours::OutputOn;
+}
+
+void WebSnapshot::setPanelLabels(const QString& panelLabel, const std::array<QString, 8>& outputLabels) {
+  m_facts.panelLabel = panelLabel;
+  for (int k = 0; k < 8; ++k) m_facts.outputs[k].label = outputLabels[k];
+}
+
+void WebSnapshot::countLogLine(bool written) {
+  ++(written ? m_facts.linesWritten : m_facts.writeFailures);
+}

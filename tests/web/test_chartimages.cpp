@@ -1,0 +1,112 @@
+// Chart images: drawn once per change of the day file and width, kept in a
+// bounded cache, and never drawn back to back.
+#include "webfixture.h"
+
+#include "web/chartpng.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray TwoRows = "\"h\",1,2,3,4\r\n\"08:00\",1,2,3,4\r\n\"08:10\",5,6,7,8\r\n";
+
+class ChartCache : public ::testing::Test {
+protected:
+  ChartImages::Result draw(const QString& day, int width = 800) { return f.charts.png(day, width); }
+  void later() { f.clockMs += ChartImages::MinDrawGapMs; }
+  RouterFixture f;
+};
+
+TEST_F(ChartCache, DrawsOncePerChangeOfTheDayFile) {
+  f.writeLog("240305.txt", TwoRows);
+  EXPECT_EQ(draw("240305").png, "rows=3 width=800");
+  later();
+  EXPECT_EQ(draw("240305").png, "rows=3 width=800");
+  EXPECT_EQ(f.painter.calls, 1);
+
+  f.writeLog("240305.txt", TwoRows + "\"08:20\",1,1,1,1\r\n");
+  later();
+  EXPECT_EQ(draw("240305").png, "rows=4 width=800");
+  EXPECT_EQ(f.painter.calls, 2);
+}
+
+TEST_F(ChartCache, WithinTheGapGivesTheImageBeforeTheChangeOrBusy) {
+  f.writeLog("240305.txt", TwoRows);
+  f.writeLog("240301.txt", TwoRows);
+  ASSERT_EQ(draw("240305").outcome, ChartImages::Outcome::Image);
+  f.writeLog("240305.txt", TwoRows + "\"08:20\",1,1,1,1\r\n");
+  EXPECT_EQ(draw("240305").png, "rows=3 width=800");
+  EXPECT_EQ(draw("240301").outcome, ChartImages::Outcome::Busy);
+  EXPECT_EQ(f.painter.calls, 1);
+  later();
+  EXPECT_EQ(draw("240301").outcome, ChartImages::Outcome::Image);
+}
+
+TEST_F(ChartCache, WidthsAreTakenInStepsWithinLimits) {
+  struct Case {
+    int asked;
+    int drawn;
+  };
+  for (const Case c : {Case{1, 300}, Case{349, 300}, Case{350, 400}, Case{849, 800}, Case{1999, 2000},
+                       Case{5000, 2000}, Case{-3, 300}}) {
+    SCOPED_TRACE(c.asked);
+    EXPECT_EQ(ChartImages::widthFor(c.asked), c.drawn);
+  }
+  f.writeLog("240305.txt", TwoRows);
+  draw("240305", 820);
+  later();
+  draw("240305", 780);
+  EXPECT_EQ(f.painter.calls, 1);
+}
+
+TEST_F(ChartCache, KeepsOnlyTheLatestImages) {
+  f.writeLog("240305.txt", TwoRows);
+  for (int i = 0; i <= ChartImages::MaxImages; ++i) {
+    draw("240305", ChartImages::MinWidth + i * ChartImages::WidthStep);
+    later();
+  }
+  const int drawn = f.painter.calls;
+  draw("240305", ChartImages::MinWidth + ChartImages::MaxImages * ChartImages::WidthStep);
+  EXPECT_EQ(f.painter.calls, drawn);  // the latest is kept
+  later();
+  draw("240305", ChartImages::MinWidth);  // the oldest is gone
+  EXPECT_EQ(f.painter.calls, drawn + 1);
+}
+
+TEST_F(ChartCache, NoDayFileNoImage) {
+  EXPECT_EQ(draw("240305").outcome, ChartImages::Outcome::NoDayFile);
+  f.writeLog("240305.txt", "no list of columns\r\n");
+  EXPECT_EQ(draw("240305").png, "rows=0 width=800");
+}
+
+TEST(ChartPng, DrawsThePrintViewsChartAtTheAskedWidth) {
+  GrafData data(0, 4);
+  for (int row = 0; row < 50; ++row) {
+    const float values[4] = {float(row), float(row + 10), float(row + 20), float(row + 30)};
+    data.appendRow("08:00", values);
+  }
+  ChartPng painter;
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(painter.png(data, 600), "PNG"));
+  EXPECT_EQ(image.width(), 600);
+  EXPECT_EQ(image.height(), ChartPng::heightFor(600));
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+  // The page's series colours: V01 red, V02 blue, V03 yellow, V04 green 0x00C000.
+  int red = 0, blue = 0, yellow = 0, green = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      red += p == qRgb(255, 0, 0);
+      blue += p == qRgb(0, 0, 255);
+      yellow += p == qRgb(255, 255, 0);
+      green += p == qRgb(0, 192, 0);
+    }
+  }
+  EXPECT_GT(red, 100);
+  EXPECT_GT(blue, 100);
+  EXPECT_GT(yellow, 100);
+  EXPECT_GT(green, 100);
+}
+
+}  // namespace

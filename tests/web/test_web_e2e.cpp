@@ -1,0 +1,260 @@
+// The real program beside the simulated panel, served to a raw HTTP client,
+// to headless Chromium and to a real Prometheus on the loopback.
+#include "httpexchange.h"
+#include "programrun.h"
+
+#include "core/grafdata.h"
+#include "graph/cautodata4p.h"
+#include "web/cappedtcpserver.h"
+#include "web/chartpng.h"
+
+#include <QDate>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QUrlQuery>
+#include <array>
+#include <gtest/gtest.h>
+#include <list>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int Waited = 60000;  // ms; a period is 18 s, the first request 5 s after start
+
+quint16 freePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+QString dayFile() {
+  return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt";
+}
+
+class WebProgram : public ::testing::Test {
+protected:
+  // Starts the panel and the program with ProbeWeb.ini (STime 10), and
+  // waits until the program listens.
+  void start(const QByteArray& token = {}) {
+    port = freePort();
+    run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+    run.writeFile("ProbeWeb.ini", "\"127.0.0.1\"," + QByteArray::number(port) + ",\"" + token + "\"\r\n");
+    ASSERT_TRUE(run.startPanel());
+    ASSERT_TRUE(run.startProgram());
+    ASSERT_TRUE(run.waitUntil([&] { return HttpExchange(port).isConnected(); }, 10000));
+  }
+  HttpExchange::Response get(const QByteArray& target, const QByteArray& headers = {}) const {
+    return HttpExchange(port).send(HttpExchange::get(target, headers));
+  }
+  bool waitForLines(int lines) {
+    return run.waitUntil([&] { return run.readFile(dayFile()).count("\r\n") >= lines; }, Waited);
+  }
+  // The value text the panel last sent for V0k, "21.8".
+  QByteArray lastSent(int k) {
+    QByteArray value;
+    const QByteArray prefix = "V0" + QByteArray::number(k) + "=";
+    for (const ProgramRun::WireEvent& e : run.wire("TX"))
+      if (e.payload.startsWith(prefix)) value = e.payload.mid(4, e.payload.indexOf("\\x0d") - 4);
+    return value;
+  }
+  int sockets() const {
+    return int(run.programOpenFiles().filter(QRegularExpression("^socket:")).size());
+  }
+
+  ProgramRun run;
+  quint16 port = 0;
+};
+
+TEST_F(WebProgram, OpensNoSocketWithoutItsFile) {
+  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  ASSERT_TRUE(run.startPanel());
+  ASSERT_TRUE(run.startProgram());
+  // Running and sampling: the first request has gone out.
+  ASSERT_TRUE(run.waitUntil([&] { return !run.wire("RX").isEmpty(); }, Waited));
+  EXPECT_EQ(sockets(), 0) << run.programOpenFiles().join(' ').toStdString();
+}
+
+// Every endpoint against what the program shows and has written: values
+// and labels as the panel sent them, the status, the day file byte for
+// byte, the chart as the print view draws it, and the page as a browser
+// renders it after a sampling period.
+TEST_F(WebProgram, ServesWhatTheProgramShows) {
+  start();
+  EXPECT_EQ(sockets(), 1);  // listening, no client yet
+  ASSERT_TRUE(waitForLines(2));
+  const QByteArray file = run.readFile(dayFile());
+
+  const HttpExchange::Response now = get("/api/now");
+  ASSERT_EQ(now.status, 200);
+  const QJsonObject json = QJsonDocument::fromJson(now.body).object();
+  const QJsonArray values = json["values"].toArray();
+  ASSERT_EQ(values.size(), 4);
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const QJsonObject v = values[k - 1].toObject();
+    EXPECT_EQ(v["value"].toDouble(), lastSent(k).toDouble());
+    EXPECT_EQ(v["readout"].toString().replace(',', '.').toLatin1(), lastSent(k));
+    EXPECT_EQ(v["label"].toString(), QStringLiteral("MyLabel%1:").arg(k));
+  }
+  EXPECT_EQ(json["status"].toObject()["text"].toString(), "Waiting for comm...");
+  EXPECT_EQ(json["status"].toObject()["colour"].toString(), "#c0ffc0");
+  EXPECT_TRUE(json["samplingRunning"].toBool());
+  EXPECT_EQ(json["periodSeconds"].toInt(), 18);
+  EXPECT_EQ(json["linesWritten"].toInt(), file.count("\r\n"));
+  EXPECT_EQ(json["writeFailures"].toInt(), 0);
+  EXPECT_EQ(json["outputs"].toArray()[4].toObject()["label"].toString(), "LabeLOut5");
+
+  const HttpExchange::Response metrics = get("/metrics");
+  ASSERT_EQ(metrics.status, 200);
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_TRUE(metrics.body.contains("kelvoras_value{probe=\"V0" + QByteArray::number(k) + "\",label=\"MyLabel" +
+                                      QByteArray::number(k) + ":\"} " + lastSent(k) + "\n"))
+        << metrics.body.constData();
+  EXPECT_TRUE(metrics.body.contains("kelvoras_log_lines_written_total " + QByteArray::number(file.count("\r\n"))));
+
+  const QByteArray day = QDate::currentDate().toString("yyMMdd").toLatin1();
+  EXPECT_TRUE(get("/days/").body.contains("href=\"/days/" + day + ".txt\""));
+  EXPECT_EQ(get("/days/" + day + ".txt").body, file);
+  EXPECT_EQ(get("/days/..%2fProbe.ini").status, 404);
+
+  const HttpExchange::Response chart = get("/chart.png?width=640");
+  ASSERT_EQ(chart.status, 200);
+  QImage served;
+  ASSERT_TRUE(served.loadFromData(chart.body, "PNG"));
+  ChartPng printLook;
+  QImage drawn;
+  ASSERT_TRUE(drawn.loadFromData(printLook.png(CAutoData4P::parse(file, 4), 600), "PNG"));
+  EXPECT_EQ(served, drawn);
+
+  // A real browser runs the page's script, which fills the readouts from
+  // /api/now; the page itself holds none of them.
+  const QString chromium = QStandardPaths::findExecutable("chromium");
+  ASSERT_FALSE(chromium.isEmpty()) << "chromium is installed by scripts/install-deps.sh";
+  // A period may end while the browser works: its readouts are the values
+  // sent before it started or those sent since.
+  std::array<QByteArray, 4> sentBefore;
+  for (int k = 1; k <= 4; ++k) sentBefore[k - 1] = lastSent(k);
+  QTemporaryDir profile;
+  QProcess browser;
+  browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                           "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                           "--user-data-dir=" + profile.path(), "--virtual-time-budget=5000", "--dump-dom",
+                           QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+  ASSERT_TRUE(browser.waitForFinished(Waited));
+  const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+  ASSERT_FALSE(get("/").body.contains(lastSent(1)));
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const QRegularExpression readout(QStringLiteral("id=\"lblTemp%1\"[^>]*>([^<]*)<").arg(k));
+    const QByteArray shown = readout.match(dom).captured(1).replace(',', '.').toLatin1();
+    EXPECT_TRUE(shown == sentBefore[k - 1] || shown == lastSent(k)) << shown.constData() << " in " << dom.toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"lblNaziv%1\">MyLabel%1:<").arg(k)));
+  }
+  EXPECT_TRUE(dom.contains("Waiting for comm...</div>") || dom.contains("Comm...</div>"));
+  EXPECT_TRUE(dom.contains(QStringLiteral("/chart.png?day=%1&amp;width=").arg(QString::fromLatin1(day))));
+}
+
+// Prometheus, started on the loopback with its own configuration and
+// storage, scrapes the program with the token and keeps the values sent.
+TEST_F(WebProgram, PrometheusScrapesTheValues) {
+  start("prom-token");
+  const QString prometheus = QStandardPaths::findExecutable("prometheus");
+  ASSERT_FALSE(prometheus.isEmpty()) << "prometheus is installed by scripts/install-deps.sh";
+  QTemporaryDir work;
+  const quint16 promPort = freePort();
+  QFile config(work.filePath("prometheus.yml"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
+               "scrape_configs:\n  - job_name: kelvoras\n    authorization:\n      credentials: prom-token\n"
+               "    static_configs:\n      - targets: ['127.0.0.1:" + QByteArray::number(port) + "']\n");
+  config.close();
+  QProcess server;
+  server.setProcessChannelMode(QProcess::MergedChannels);
+  server.start(prometheus, {"--config.file=" + config.fileName(), "--storage.tsdb.path=" + work.filePath("data"),
+                            QStringLiteral("--web.listen-address=127.0.0.1:%1").arg(promPort), "--log.level=warn"});
+  ASSERT_TRUE(server.waitForStarted(10000));
+  const auto stopServer = qScopeGuard([&] {
+    server.terminate();
+    if (!server.waitForFinished(10000)) server.kill();
+  });
+
+  ASSERT_TRUE(waitForLines(1));
+  // Polls the query API until its latest samples are the values sent last.
+  auto query = [&](const QByteArray& expression) {
+    QUrlQuery q;
+    q.addQueryItem("query", QString::fromLatin1(expression));
+    const HttpExchange::Response answer =
+        HttpExchange(promPort).send(HttpExchange::get("/api/v1/query?" + q.toString(QUrl::FullyEncoded).toLatin1()));
+    return QJsonDocument::fromJson(answer.body).object()["data"].toObject()["result"].toArray();
+  };
+  auto valuesMatch = [&] {
+    const QJsonArray result = query("kelvoras_value");
+    if (result.size() != 4) return false;
+    for (const QJsonValue& series : result) {
+      const QJsonObject metric = series.toObject()["metric"].toObject();
+      const int k = metric["probe"].toString().right(1).toInt();
+      if (metric["label"].toString() != QStringLiteral("MyLabel%1:").arg(k)) return false;
+      if (series.toObject()["value"].toArray()[1].toString().toLatin1() != lastSent(k)) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(run.waitUntil(valuesMatch, Waited)) << server.readAll().constData();
+  const QJsonArray up = query("up");
+  ASSERT_EQ(up.size(), 1);
+  EXPECT_EQ(up[0].toObject()["value"].toArray()[1].toString(), "1");
+}
+
+// Wrong tokens, oversized and malformed requests and a thousand idle
+// connections: refused, while the program keeps sampling and logging with
+// bounded open files, and serves again once they are gone.
+TEST_F(WebProgram, HostileClientsDoNotStopSamplingOrLogging) {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  setrlimit(RLIMIT_NOFILE, &files);
+  start("s3cret");
+  const QByteArray bearer = "Authorization: Bearer s3cret\r\n";
+
+  struct Case {
+    const char* name;
+    QByteArray request;
+    int status;
+  };
+  for (const Case& c :
+       {Case{"no token", HttpExchange::get("/api/now"), 401},
+        Case{"wrong token", HttpExchange::get("/api/now", "Authorization: Bearer s3cre\r\n"), 401},
+        Case{"wrong query token", HttpExchange::get("/?token=S3CRET"), 401},
+        Case{"token in query", HttpExchange::get("/?token=s3cret"), 200},
+        Case{"1 MB header", HttpExchange::get("/api/now", bearer + "X-Big: " + QByteArray(1 << 20, 'x') + "\r\n"), 431},
+        Case{"body on GET", HttpExchange::get("/api/now", bearer + "Content-Length: 4\r\n") + "body", 400},
+        Case{"DELETE", "DELETE /days/ HTTP/1.1\r\nHost: x\r\n" + bearer + "\r\n", 405},
+        Case{"unknown method", "FROB /metrics HTTP/1.1\r\nHost: x\r\n" + bearer + "\r\n", 405}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HttpExchange(port).send(c.request).status, c.status);
+  }
+
+  const int filesBefore = int(run.programOpenFiles().size());
+  std::list<HttpExchange> idle;
+  for (int i = 0; i < 1000; ++i) idle.emplace_back(port);
+  const int linesBefore = int(run.readFile(dayFile()).count("\r\n"));
+  ASSERT_TRUE(waitForLines(linesBefore + 1));  // a whole period passes meanwhile
+  EXPECT_TRUE(run.programRunning());
+  EXPECT_LE(int(run.programOpenFiles().size()), filesBefore + CappedTcpServer::MaxConnections);
+  const qsizetype stillOpen =
+      std::count_if(idle.begin(), idle.end(), [](const HttpExchange& c) { return !c.isClosed(); });
+  EXPECT_LE(stillOpen, CappedTcpServer::MaxConnections);
+
+  idle.clear();
+  EXPECT_TRUE(run.waitUntil([&] { return get("/metrics", bearer).status == 200; }, 10000));
+  EXPECT_TRUE(run.waitUntil([&] { return int(run.programOpenFiles().size()) <= filesBefore; }, 10000));
+  const HttpExchange::Response now = get("/api/now", bearer);
+  EXPECT_EQ(QJsonDocument::fromJson(now.body).object()["linesWritten"].toInt(),
+            run.readFile(dayFile()).count("\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The program in one process: the web view starts only with its file, and
+// the status strip says where it listens, or why it does not.
+#include "httpexchange.h"
+#include "testsupport/fakes.h"
+#include "ui/kelvorasapp.h"
+#include "web/webside.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class WebStart : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // A port that opens nowhere: the panel is not what is tested here.
+    ASSERT_TRUE(QFile::link(dir.filePath("no-such-device"), dir.filePath("COM1")));
+    QFile basic(dir.filePath("Probe.ini"));
+    ASSERT_TRUE(basic.open(QIODevice::WriteOnly));
+    basic.write("0,\"\",\"Legend\"\r\n\"A:\",\"B:\",\"C:\",\"D:\"\r\n");
+  }
+  void writeWebIni(const QByteArray& bytes) {
+    QFile file(dir.filePath("ProbeWeb.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  // Starts the program; the whole line of its status strip then.
+  QString start() {
+    app = std::make_unique<KelvorasApp>(ProgramLocation(dir.path(), "Probe"), PlatformParts{.dialogs = &dialogs});
+    app->Main();
+    const QLabel* strip = app->frmMain().findChild<QLabel*>("sbStatusBar");
+    return strip->toolTip().isEmpty() ? strip->text() : strip->toolTip();
+  }
+
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  std::unique_ptr<KelvorasApp> app;
+};
+
+TEST_F(WebStart, NothingWithoutTheFile) {
+  EXPECT_FALSE(start().contains("Web"));
+  EXPECT_EQ(app->webSide(), nullptr);
+}
+
+TEST_F(WebStart, ServesAndSaysWhere) {
+  QTcpServer probe;  // a free port, given back before the program takes it
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  writeWebIni("\"127.0.0.1\"," + QByteArray::number(port) + ",\"\"\r\n");
+  EXPECT_TRUE(start().endsWith(QStringLiteral("Web view on http://127.0.0.1:%1/").arg(port)));
+  ASSERT_NE(app->webSide(), nullptr);
+  HttpExchange client(port);
+  const HttpExchange::Response now = client.send(HttpExchange::get("/api/now"));
+  EXPECT_EQ(now.status, 200);
+  EXPECT_TRUE(now.body.contains("\"label\":\"C:\"")) << now.body.constData();
+  EXPECT_TRUE(now.body.contains("\"samplingRunning\":false")) << now.body.constData();
+}
+
+TEST_F(WebStart, ReportsAFileItCannotRead) {
+  writeWebIni("\"localhost\",8080,\"\"\r\n");
+  EXPECT_TRUE(start().endsWith("Web view off: ProbeWeb.ini cannot be read"));
+  EXPECT_EQ(app->webSide(), nullptr);
+}
+
+TEST_F(WebStart, ReportsAPortInUse) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));
+  writeWebIni("\"127.0.0.1\"," + QByteArray::number(taken.serverPort()) + ",\"\"\r\n");
+  EXPECT_TRUE(start().endsWith(
+      QStringLiteral("Web view off: cannot listen on http://127.0.0.1:%1/").arg(taken.serverPort())));
+  EXPECT_EQ(app->webSide(), nullptr);
+}
+
+}  // namespace

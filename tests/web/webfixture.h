@@ -1,0 +1,56 @@
+#pragma once
+
+#include "web/accesstoken.h"
+#include "web/chartimages.h"
+#include "web/chartpainter.h"
+#include "web/dayfiles.h"
+#include "web/webrouter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+// Draws nothing: tells which rows and width it was asked for.
+class FakeChartPainter : public ChartPainter {
+public:
+  QByteArray png(const GrafData& data, int width) override {
+    ++calls;
+    return "rows=" + QByteArray::number(data.rowCount()) + " width=" + QByteArray::number(width);
+  }
+  int calls = 0;
+};
+
+// A router over a log folder in a temporary folder, with facts the test sets.
+class RouterFixture {
+public:
+  explicit RouterFixture(const QString& token = {})
+      : logFolder(dir.filePath("ProbeLog")),
+        accessToken(token),
+        days(logFolder),
+        charts(days, painter, [this] { return clockMs; }),
+        router(accessToken, [this] { return facts; }, days, charts) {
+    QDir().mkdir(logFolder);
+    facts.today = QStringLiteral("240305");
+  }
+
+  void writeLog(const QString& name, const QByteArray& bytes) const {
+    QFile file(QDir(logFolder).filePath(name));
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  }
+
+  WebResponse get(const QByteArray& path, const QByteArray& query = {},
+                  const QList<QPair<QByteArray, QByteArray>>& headers = {}) const {
+    return router.route(WebRequest{"GET", path, query, headers, 0});
+  }
+
+  QTemporaryDir dir;
+  QString logFolder;
+  WebFacts facts;
+  qint64 clockMs = 1000000;
+  AccessToken accessToken;
+  DayFiles days;
+  FakeChartPainter painter;
+  ChartImages charts;
+  WebRouter router;
+};
