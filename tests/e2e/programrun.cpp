@@ -1,11 +1,12 @@
 #include "programrun.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "testsupport/files.h"
+#include "testsupport/waituntil.h"
+
 #include <QFile>
-#include <QThread>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ProgramRun::ProgramRun() = default;
@@ -30,34 +31,77 @@ void ProgramRun::stop() {
 }
 
 void ProgramRun::writeFile(const QString& name, const QByteArray& bytes) const {
-  QFile file(path(name));
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  ::writeFile(path(name), bytes);
 }
 
 QByteArray ProgramRun::readFile(const QString& name) const {
-  QFile file(path(name));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  return ::readFile(path(name));
+}
+
+QStringList ProgramRun::dayFiles() const {
+  QStringList files;
+  const QDir folder(logFolder());
+  for (const QString& name :
+       folder.entryList({QStringLiteral("[0-9][0-9][0-9][0-9][0-9][0-9].txt")}, QDir::AllEntries | QDir::System,
+                        QDir::Name)) {
+    // Regular files only: a day file that is a link to /dev/full would read
+    // without end.
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder.filePath(name)).constData(), &status) == 0 && S_ISREG(status.st_mode))
+      files.append(name);
+  }
+  return files;
+}
+
+QByteArray ProgramRun::logBytes() const {
+  QByteArray bytes;
+  for (const QString& name : dayFiles()) bytes += ::readFile(QDir(logFolder()).filePath(name));
+  return bytes;
+}
+
+QList<ProgramRun::LogLine> ProgramRun::logLines() const {
+  QList<LogLine> lines;
+  for (const QString& name : dayFiles()) {
+    const QDate day = QDate::fromString(name.left(6), QStringLiteral("yyMMdd")).addYears(100);
+    const QByteArray bytes = ::readFile(QDir(logFolder()).filePath(name));
+    for (qsizetype at = 0, end; (end = bytes.indexOf('\n', at)) >= 0; at = end + 1)
+      lines.append({day, bytes.mid(at, end + 1 - at)});
+  }
+  return lines;
 }
 
 bool ProgramRun::startPanel(const QStringList& arguments) {
   m_panel.setProgram(QStringLiteral(KELVORAS_BINARY_DIR "/panelsim"));
   m_panel.setArguments(QStringList{"--folder", m_dir.path(), "--port", "1"} + arguments);
   m_panel.start();
-  if (!m_panel.waitForStarted(5000)) return false;
+  if (!m_panel.waitForStarted(LoadedTimeoutMs)) return false;
   // The panel makes the link before it reports the device behind it; a test
   // that stops the panel right after this must still find the device.
-  return waitUntil([this] { return QFileInfo(path("COM1")).isSymLink() && !panelDevice().isEmpty(); },
-                   5000);
+  return waitUntil([this] { return QFileInfo(path("COM1")).isSymLink() && !panelDevice().isEmpty(); });
 }
 
 void ProgramRun::signalPanel(int signal) {
   ::kill(pid_t(m_panel.processId()), signal);
 }
 
+bool ProgramRun::pausePanel() {
+  signalPanel(SIGSTOP);
+  // The state is the first field after the command name in parentheses.
+  const QString stat = QStringLiteral("/proc/%1/stat").arg(m_panel.processId());
+  return waitUntil([&] {
+    const QByteArray text = ::readFile(stat);
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "T";
+  });
+}
+
+void ProgramRun::continuePanel() {
+  signalPanel(SIGCONT);
+}
+
 bool ProgramRun::stopPanel() {
   if (m_panel.state() == QProcess::NotRunning) return true;
   m_panel.terminate();
-  return m_panel.waitForFinished(5000);
+  return m_panel.waitForFinished(LoadedTimeoutMs);
 }
 
 bool ProgramRun::startProgram() {
@@ -72,18 +116,11 @@ bool ProgramRun::startProgram() {
   m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   m_programStarted = QDateTime::currentDateTime();
   m_program.start();
-  return m_program.waitForStarted(5000);
+  return m_program.waitForStarted(LoadedTimeoutMs);
 }
 
 bool ProgramRun::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(20);
-  }
-  return true;
+  return ::waitUntil(condition, timeoutMs);
 }
 
 double ProgramRun::programCpuSeconds() const {
@@ -153,8 +190,30 @@ QList<ProgramRun::WireEvent> ProgramRun::wire() {
 }
 
 QList<ProgramRun::WireEvent> ProgramRun::wire(const QByteArray& kind) {
+  static const QByteArray LineEnd = "\\x0d\\x0a";
   QList<WireEvent> events;
-  for (const WireEvent& e : wire())
-    if (e.kind == kind) events.append(e);
+  QByteArray answer;  // the pieces of an answer line so far
+  for (const WireEvent& e : wire()) {
+    if (e.kind != kind) continue;
+    if (kind != "TX") {
+      events.append(e);
+      continue;
+    }
+    answer += e.payload;
+    for (qsizetype end; (end = answer.indexOf(LineEnd)) >= 0; answer.remove(0, end + LineEnd.size()))
+      events.append({e.at, e.kind, answer.left(end + LineEnd.size())});
+  }
   return events;
+}
+
+QList<QByteArray> ProgramRun::answered(const QByteArray& command) {
+  QList<QByteArray> values;
+  for (const WireEvent& e : wire("TX"))
+    if (e.payload.startsWith(command + "=")) values.append(answeredValue(e.payload));
+  return values;
+}
+
+QByteArray ProgramRun::answeredValue(const QByteArray& payload) {
+  const qsizetype eq = payload.indexOf('=');
+  return payload.mid(eq + 1, payload.indexOf("\\x0d") - eq - 1);
 }

@@ -11,13 +11,26 @@
 
 // One run of the real program, copied into a temporary folder under the
 // name Probe, beside the panel simulator linked as COM1 of that folder.
+//
+// Waits are for events (a request on the wire, a line in the log) with
+// time-outs generous enough for a machine under full load; nothing here
+// reads the date, so a run may cross midnight.
 class ProgramRun {
 public:
-  // One line of the simulator's report: "RX V01\x0d" or "TX V01=21.8\x0d\x0a".
+  // Time-out of a wait for something a loaded machine may be slow to do.
+  static constexpr int LoadedTimeoutMs = 120000;
+
+  // What the simulator reported on the wire: "RX V01\x0d" or "TX V01=21.8\x0d\x0a".
   struct WireEvent {
     QDateTime at;
     QByteArray kind;     // RX: the program sent it; TX: the panel answered
     QByteArray payload;  // printable, control bytes as \xNN
+  };
+
+  // One line of the program's log, from the day file named by `day`.
+  struct LogLine {
+    QDate day;
+    QByteArray text;  // with its CR LF
   };
 
   ProgramRun();
@@ -27,13 +40,25 @@ public:
   // and the given STime.
   static QByteArray basicSettings(int sTime);
 
+  QString folder() const { return m_dir.path(); }
   QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const;
   QByteArray readFile(const QString& name) const;
 
+  // The log folder ProbeLog, and what its day files hold, oldest day first:
+  // the whole log, whichever days the run touched.
+  QString logFolder() const { return path(QStringLiteral("ProbeLog")); }
+  QStringList dayFiles() const;
+  QByteArray logBytes() const;
+  QList<LogLine> logLines() const;
+
   // Starts the simulator with extra arguments and waits for its COM1 link.
   bool startPanel(const QStringList& arguments = {});
   void signalPanel(int signal);
+  // Stops the simulator (SIGSTOP) and waits until it stands still, so it
+  // sends nothing more until continuePanel.
+  bool pausePanel();
+  void continuePanel();
   // Starts the program; the time of the start is kept.
   bool startProgram();
   const QDateTime& programStarted() const { return m_programStarted; }
@@ -52,9 +77,15 @@ public:
   bool stopPanel();
 
   // Handles events until the condition holds or the time runs out.
-  bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
-  QList<WireEvent> wire();  // everything the simulator reported so far
+  static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = LoadedTimeoutMs);
+  QList<WireEvent> wire();  // everything the simulator reported so far, as reported
+  // RX: each command; TX: each answer line (ended by CR LF) whole, however
+  // many writes it took, at the time of its last piece.
   QList<WireEvent> wire(const QByteArray& kind);
+  // The values the panel answered to a command ("V04", "AV02"), in order.
+  QList<QByteArray> answered(const QByteArray& command);
+  // The value a TX answer carried, "V03=25.7\x0d\x0a" -> "25.7".
+  static QByteArray answeredValue(const QByteArray& payload);
   // Every line the simulator reported so far ("... LINK ...", "... UNPLUGGED").
   QList<QByteArray> panelReport();
   // The pseudo-terminal of the simulator's latest LINK report ("/dev/pts/3").

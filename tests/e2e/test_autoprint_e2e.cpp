@@ -1,15 +1,21 @@
-// The automatic print of the real program against the simulated panel: with
-// the time "00:00" the first cycle end prints one page and later cycle ends
-// print none. No printer is installed where this runs, so the page is kept
-// as a PDF file in the program's print folder.
+// The automatic print of the whole program, run in this process through its
+// one wiring on Qt's clock, timers, pauses and serial port, against the
+// simulated panel on a pseudo-terminal. Only the page printer is the test's,
+// so no page ever reaches a printer of the machine, and the test runs
+// whether one is installed or not. With the time "00:00" the first cycle end
+// prints one page and later cycle ends print none.
 #include "programrun.h"
-#include "ui/test_printview_pdftools.h"
+#include "testsupport/fakes.h"
+#include "ui/kelvorasapp.h"
 
-#include <QDate>
+#include <QApplication>
 #include <QDir>
-#include <QPrinterInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -17,61 +23,86 @@ const QByteArray AutoPrintSettings =
     "10,\"00:00\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
     "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
 
+QWidget* printView() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QStringLiteral("frmAutoPrintGraf1")) return w;
+  return nullptr;
+}
+
+// The text of a label or text box of the print view.
+QString printViewText(const QString& name) {
+  QWidget* view = printView();
+  if (!view) return QStringLiteral("<no print view>");
+  if (auto* label = view->findChild<QLabel*>(name)) return label->text();
+  if (auto* edit = view->findChild<QLineEdit*>(name)) return edit->text();
+  if (auto* edit = view->findChild<QPlainTextEdit*>(name)) return edit->toPlainText();
+  return QStringLiteral("<no %1>").arg(name);
+}
+
+// What stood on the print view, and on the wire and in the log, when its
+// page was printed.
+struct PrintedPage {
+  bool viewShown;
+  QString header;  // Label1
+  QString file;    // Label2
+  QString legend;  // txtLegendaPrintGrafa
+  qsizetype requestsBefore;
+  QByteArray logBefore;
+};
+
 // Sampling every 10 s: a cycle ends 8 ticks after its V01 request and the
-// next V01 follows 10 ticks later, so the page of a cycle end is on disk
-// before the next request goes out.
+// next V01 follows 10 ticks later.
 TEST(AutomaticPrint, FirstCycleEndPrintsOnePageAndLaterOnesNone) {
-  if (!QPrinterInfo::availablePrinterNames().isEmpty())
-    GTEST_SKIP() << "a printer is installed on this machine; this test never prints on one";
   ProgramRun run;
   run.writeFile("Probe.ini", AutoPrintSettings);
   ASSERT_TRUE(run.startPanel());
-  ASSERT_TRUE(run.startProgram());
-  const QDir printFolder(run.path("ProbePrint"));
-  const auto pages = [&] {
-    return printFolder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+
+  FakeDialogs dialogs;
+  CountingPagePrinter printer;
+  std::vector<PrintedPage> printed;
+  printer.onPrint = [&] {
+    printed.push_back({printView()->isVisible(), printViewText("Label1"), printViewText("Label2"),
+                       printViewText("txtLegendaPrintGrafa"), run.wire("RX").size(), run.logBytes()});
   };
+  const QDateTime started = QDateTime::currentDateTime();
+  KelvorasApp app(ProgramLocation(run.folder(), QStringLiteral("Probe")),
+                  PlatformParts{.dialogs = &dialogs, .pagePrinter = &printer});
+  app.Main();
 
-  // The first cycle end, some 13 s after the start.
-  ASSERT_TRUE(run.waitUntil([&] { return !pages().isEmpty(); }, 30000))
+  ASSERT_TRUE(run.waitUntil([&] { return printer.pages > 0; }))
       << "no page; the panel saw " << run.wire("RX").size() << " requests";
-  EXPECT_EQ(run.wire("RX").size(), 4) << "the page belongs to the end of the first cycle";
-
   // The third cycle's first request: the second cycle end has passed.
-  ASSERT_TRUE(run.waitUntil([&] { return run.wire("RX").size() >= 9; }, 45000))
+  ASSERT_TRUE(run.waitUntil([&] { return run.wire("RX").size() >= 9; }))
       << "the panel saw " << run.wire("RX").size() << " requests";
   const QDateTime checked = QDateTime::currentDateTime();
-  EXPECT_TRUE(run.programRunning());
-  const QStringList written = pages();
-  ASSERT_EQ(written.size(), 1) << written.join(' ').toStdString();
+  ASSERT_EQ(printer.pages, 1);
+  const PrintedPage& page = printed[0];
 
-  // Named by the time of printing, yymmdd-hhmm.pdf.
-  const QRegularExpressionMatch name =
-      QRegularExpression(QStringLiteral("^(\\d{6})-(\\d{4})\\.pdf$")).match(written[0]);
-  ASSERT_TRUE(name.hasMatch()) << written[0].toStdString();
-  const QString page = printFolder.filePath(written[0]);
-  EXPECT_EQ(pdfPageCount(page), 1);
+  // The end of the first cycle: its four requests out, its line in the log.
+  EXPECT_EQ(page.requestsBefore, 4);
+  EXPECT_EQ(page.logBefore.count("\r\n"), 1);
+  EXPECT_TRUE(page.viewShown);
+  EXPECT_FALSE(printView()->isVisible());
+  EXPECT_TRUE(dialogs.asked.isEmpty());
+  EXPECT_TRUE(dialogs.warnings.isEmpty());
 
   // The header: date "dd.mm.yyyy" and time "hh:mm" of printing, between
   // the program's start and now.
-  const QString text = pdfText(page);
-  const QRegularExpression headerShape(
-      QStringLiteral("Kelvora-Printing date/time: (\\d\\d\\.\\d\\d\\.\\d{4}) (\\d\\d:\\d\\d)"));
-  const QRegularExpressionMatch header = headerShape.match(text);
-  ASSERT_TRUE(header.hasMatch()) << text.toStdString();
-  const QDateTime stamped = QDateTime(QDate::fromString(header.captured(1), QStringLiteral("dd.MM.yyyy")),
-                                      QTime::fromString(header.captured(2), QStringLiteral("HH:mm")));
-  ASSERT_TRUE(stamped.isValid()) << header.captured(0).toStdString();
-  const QTime started = run.programStarted().time();
-  EXPECT_GE(stamped, QDateTime(run.programStarted().date(), QTime(started.hour(), started.minute())));
+  const QRegularExpressionMatch header =
+      QRegularExpression(QStringLiteral("^ Kelvora-Printing date/time: (\\d\\d\\.\\d\\d\\.\\d{4}) (\\d\\d:\\d\\d)$"))
+          .match(page.header);
+  ASSERT_TRUE(header.hasMatch()) << page.header.toStdString();
+  const QDateTime stamped(QDate::fromString(header.captured(1), QStringLiteral("dd.MM.yyyy")),
+                          QTime::fromString(header.captured(2), QStringLiteral("HH:mm")));
+  ASSERT_TRUE(stamped.isValid()) << page.header.toStdString();
+  EXPECT_GE(stamped, QDateTime(started.date(), QTime(started.time().hour(), started.time().minute())));
   EXPECT_LE(stamped, checked);
-  EXPECT_EQ(name.captured(1), stamped.toString(QStringLiteral("yyMMdd")));
 
-  // The page shows the day's log file the first cycle wrote, and the legend.
-  const QString dayFile = QStringLiteral("ProbeLog/") + stamped.toString(QStringLiteral("yyMMdd")) +
-                          QStringLiteral(".txt");
-  EXPECT_TRUE(text.contains(QStringLiteral("File:") + run.path(dayFile))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("Legend: V01=RED"))) << text.toStdString();
+  // The page shows the day file the first cycle wrote (whichever day it was
+  // named after), and the legend.
+  ASSERT_FALSE(run.dayFiles().isEmpty());
+  EXPECT_EQ(page.file, " File:" + QDir(run.logFolder()).filePath(run.dayFiles().first()));
+  EXPECT_EQ(page.legend, QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN"));
 }
 
 }  // namespace

@@ -8,15 +8,19 @@
 #include "testsupport/fakes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -65,8 +69,38 @@ protected:
 
   void signal(int number) { ::kill(pid_t(sim.processId()), number); }
 
+  // The simulator's report so far: the lines "<time> <kind> <bytes>" of the
+  // given kind (RX, TX, DROPPED), their bytes as they went, control bytes
+  // undone from \xNN.
+  QList<QByteArray> reported(const QByteArray& kind) {
+    m_report += sim.readAllStandardOutput();
+    QList<QByteArray> found;
+    for (const QByteArray& line : m_report.split('\n')) {
+      const QList<QByteArray> parts = line.split(' ');
+      if (parts.size() == 3 && parts[1] == kind) found.append(unprintable(parts[2]));
+    }
+    return found;
+  }
+  QByteArray reportedSent() { return reported("TX").join(); }
+
+  static QByteArray unprintable(const QByteArray& text) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (text.mid(i, 2) == "\\x" && i + 3 < text.size()) {
+        bytes += char(text.mid(i + 2, 2).toInt(nullptr, 16));
+        i += 3;
+      } else {
+        bytes += text[i];
+      }
+    }
+    return bytes;
+  }
+
   QTemporaryDir dir;
   QProcess sim;
+
+private:
+  QByteArray m_report;
 };
 
 // Collects what the port receives.
@@ -174,6 +208,45 @@ TEST_F(SimulatorTest, ALostPortComesBackOnlyWithItsOwnPanel) {
   EXPECT_FALSE(other.readAllStandardOutput().contains(" RX "));
 }
 
+// A line that nobody reads fills up. The panel's report then says exactly
+// which bytes the line took: an answer it took only part of as that part,
+// and the rest when it goes; an answer that found no room waiting as
+// DROPPED. Read away at last, the line gives what was reported sent, and
+// every request is either answered whole or dropped.
+TEST_F(SimulatorTest, ReportsExactlyWhatTheLineTook) {
+  constexpr int Requests = 12000;  // answers of ten bytes: more than the line and the panel hold
+  start();
+  const int fd = ::open(QFile::encodeName(linkPath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  const auto closeLine = qScopeGuard([fd] { ::close(fd); });
+  QByteArray commands = QByteArray("V01\r").repeated(Requests);
+  ASSERT_TRUE(waitUntil([&] {
+    const ssize_t n = ::write(fd, commands.constData(), size_t(commands.size()));
+    if (n > 0) commands.remove(0, n);
+    return commands.isEmpty();
+  }));
+  ASSERT_TRUE(waitUntil([&] { return reported("RX").size() == Requests; }));
+  ASSERT_TRUE(waitUntil([&] {
+    const QList<QByteArray> sent = reported("TX");
+    return std::any_of(sent.begin(), sent.end(), [](const QByteArray& piece) { return !piece.endsWith("\r\n"); });
+  })) << "no answer went out in part";
+
+  QByteArray received;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+        const QByteArray sent = reportedSent();
+        return received == sent && sent.count("\r\n") + reported("DROPPED").size() == Requests;
+      },
+      60000))
+      << received.size() << " bytes arrived, " << reportedSent().size() << " reported sent, "
+      << reported("DROPPED").size() << " answers dropped";
+  for (const QByteArray& answer : reported("DROPPED")) {
+    EXPECT_TRUE(answer.startsWith("V01=") && answer.endsWith("\r\n")) << answer.constData();
+  }
+}
+
 // The whole link against the simulator: settings file, port opening, the
 // request on the wire, the reply through the receive path into Temp.
 struct LinkCase {
@@ -222,7 +295,10 @@ TEST_P(SimulatorLinkTest, TheReplyReachesTempOrIsIgnoredAsItShouldBe) {
     }
     EXPECT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
   } else {
-    runEventsFor(300);  // whatever else might still come
+    // The one answer went out whole and was taken as a line.
+    ASSERT_TRUE(waitUntil([&] { return reportedSent().endsWith("\r\n"); }));
+    EXPECT_EQ(reportedSent().count("\r"), 1);
+    EXPECT_TRUE(link.RxLine().isEmpty());
     EXPECT_TRUE(values.isEmpty());
     EXPECT_EQ(link.readout(3), QStringLiteral("--"));
   }
@@ -253,8 +329,11 @@ TEST_F(SimulatorTest, RequestsForAnotherAddressAreNotAnswered) {
   QByteArray received;
   collectInto(*port, received);
   port->output("V01\rBV01\rAV02\r");
-  ASSERT_TRUE(waitUntil([&] { return received.contains('\r'); }));
-  runEventsFor(200);
+  // The panel has read the three commands and what it sent has arrived.
+  ASSERT_TRUE(waitUntil([&] {
+    return reported("RX").size() == 3 && !reportedSent().isEmpty() && received == reportedSent();
+  })) << received.constData();
+  EXPECT_EQ(reported("RX"), (QList<QByteArray>{"V01\r", "BV01\r", "AV02\r"}));
   EXPECT_TRUE(received.startsWith("AV02=")) << received.constData();
   EXPECT_EQ(received.count('\r'), 1);
 }
@@ -265,9 +344,12 @@ TEST_F(SimulatorTest, NoAnswerModeStaysSilent) {
   QByteArray received;
   collectInto(*port, received);
   port->output("V01\rO1H\r");
-  QByteArray log;
-  ASSERT_TRUE(waitUntil([&] { return (log += sim.readAllStandardOutput()).contains(" RX O1H\\x0d\n"); }));
-  runEventsFor(200);
+  ASSERT_TRUE(waitUntil([&] { return reported("RX").size() == 2; }));
+  // Ended, the panel has reported all it ever sent.
+  sim.terminate();
+  ASSERT_TRUE(sim.waitForFinished(10000));
+  EXPECT_TRUE(reported("TX").isEmpty());
+  EXPECT_TRUE(reported("DROPPED").isEmpty());
   EXPECT_TRUE(received.isEmpty()) << received.constData();
 }
 

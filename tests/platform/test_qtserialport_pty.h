@@ -3,10 +3,7 @@
 #include "testsupport/waituntil.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QString>
-#include <QThread>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -49,12 +46,3 @@ private:
   int m_master = -1;
   QString m_slave;
 };
-
-// Handles events for the given time.
-inline void runEventsFor(int ms) {
-  const QDeadlineTimer deadline(ms);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-}

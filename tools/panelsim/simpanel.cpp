@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -46,12 +47,17 @@ void SimPanel::attach() {
   m_command.clear();
   m_notifier = std::make_unique<QSocketNotifier>(m_line.masterFd(), QSocketNotifier::Read);
   connect(m_notifier.get(), &QSocketNotifier::activated, this, &SimPanel::onReadable);
+  m_writable = std::make_unique<QSocketNotifier>(m_line.masterFd(), QSocketNotifier::Write);
+  m_writable->setEnabled(false);
+  connect(m_writable.get(), &QSocketNotifier::activated, this, &SimPanel::sendUnsent);
   if (m_options.unaskedV04Ms > 0) m_unasked.start();
 }
 
 void SimPanel::detach() {
   ++m_plugCount;
   m_notifier.reset();
+  m_writable.reset();
+  m_unsent.clear();  // it goes with the line
   m_unasked.stop();
 }
 
@@ -118,6 +124,24 @@ void SimPanel::answer(const QByteArray& text) {
 
 void SimPanel::write(const QByteArray& bytes) {
   if (!m_line.isPlugged()) return;
-  // A full line buffer drops the answer, as a panel talking to nobody would.
-  if (::write(m_line.masterFd(), bytes.constData(), size_t(bytes.size())) > 0) report("TX " + printable(bytes));
+  if (m_unsent.size() + bytes.size() > UnsentLimit) {
+    report("DROPPED " + printable(bytes));
+    return;
+  }
+  m_unsent += bytes;
+  sendUnsent();
+}
+
+void SimPanel::sendUnsent() {
+  const ssize_t n = ::write(m_line.masterFd(), m_unsent.constData(), size_t(m_unsent.size()));
+  if (n > 0) {
+    report("TX " + printable(m_unsent.left(n)));
+    m_unsent.remove(0, n);
+  } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+    // A line that fails rather than fills will not take these later either.
+    report("DROPPED " + printable(m_unsent));
+    m_unsent.clear();
+  }
+  // Otherwise nothing was taken (the line is full): the bytes wait for room.
+  m_writable->setEnabled(!m_unsent.isEmpty());
 }

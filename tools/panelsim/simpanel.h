@@ -26,11 +26,18 @@ struct SimOptions {
 
 // The panel on the far end of the line: reads commands ended by CR, answers
 // value requests "<ID>V0k" with "<ID>V0k=<value>" and output commands
-// "<ID>OkH" / "<ID>OkL" with "<ID>OK", and prints every command it receives
-// with a timestamp on standard output.
+// "<ID>OkH" / "<ID>OkL" with "<ID>OK", and reports with a timestamp on
+// standard output every command it receives (RX) and exactly the bytes of
+// each write the line took (TX): a write the line took only part of is
+// reported as that part, and the rest when it goes. Answers wait in order
+// for a line that takes nothing; beyond UnsentLimit bytes waiting, a further
+// answer is dropped whole and reported as DROPPED, as a panel talking to
+// nobody loses it.
 class SimPanel : public QObject {
   Q_OBJECT
 public:
+  static constexpr qsizetype UnsentLimit = 4096;
+
   SimPanel(SimOptions options, PtyLink& line, QObject* parent = nullptr);
 
   void attach();  // after the line has been plugged
@@ -44,11 +51,14 @@ private:
   QByteArray valueAnswer(int probe) const;
   void answer(const QByteArray& text);
   void write(const QByteArray& bytes);
+  void sendUnsent();
   double temperature(int probe) const;
 
   SimOptions m_options;
   PtyLink& m_line;
   std::unique_ptr<QSocketNotifier> m_notifier;
+  std::unique_ptr<QSocketNotifier> m_writable;  // enabled while bytes wait for the line
+  QByteArray m_unsent;
   QByteArray m_command;
   QTimer m_unasked;
   QElapsedTimer m_running;
