@@ -4,29 +4,16 @@
 // platform, for tests of how its windows work together. COM1 is a link to a
 // device that does not exist, so no real serial device is ever opened.
 
+#include "testsupport/waituntil.h"
 #include "ui/kelvorasapp.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Handles events until the condition holds; false when it still does not after the time-out.
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 inline QWidget* topLevel(const QString& name) {
   for (QWidget* w : QApplication::topLevelWidgets())

@@ -32,7 +32,7 @@ TEST_F(AppWindowsTest, SettingsWindowIsTransientForTheFrameYetUsableWhileTheFram
   EXPECT_EQ(window->parentWidget(), nullptr) << "disabling the frame must not disable it";
   EXPECT_FALSE(frame().isEnabled());
   EXPECT_TRUE(window->isEnabled());
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+  EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }, 5000));
 }
 
 // A four-character time raises the warning box; once it is answered the
@@ -42,7 +42,7 @@ TEST_F(AppWindowsTest, AfterTheTimeWarningTheSettingsWindowIsActiveWithTheEntrie
   openBasic();
   QWidget* window = settings();
   ASSERT_NE(window, nullptr);
-  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }, 5000));
   field("txtVremeAutoPrinta")->setText("7:30");
   field("txtNaziv2")->setText("Boiler:");
 
@@ -62,7 +62,7 @@ TEST_F(AppWindowsTest, AfterTheTimeWarningTheSettingsWindowIsActiveWithTheEntrie
   EXPECT_EQ(title, "Input error!");
   EXPECT_EQ(boxOwner, window) << "the box stands over the settings window";
   EXPECT_TRUE(boxEnabled);
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }))
+  EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }, 5000))
       << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(field("txtVremeAutoPrinta")->text(), "7:30");
@@ -78,14 +78,14 @@ TEST_F(AppWindowsTest, CloseBoxOfTheDisabledFrameBringsTheSettingsWindowForward)
   QWidget* window = settings();
   ASSERT_NE(window, nullptr);
   frame().activateWindow();
-  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &frame(); }));
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &frame(); }, 5000));
 
   QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
   QCloseEvent closeBox;
   QCoreApplication::sendEvent(frame().windowHandle(), &closeBox);
   EXPECT_FALSE(closeBox.isAccepted());
   EXPECT_TRUE(frame().isVisible());
-  EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
+  EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }, 5000));
   EXPECT_EQ(lastClosed.size(), 0);
 
   window->close();
