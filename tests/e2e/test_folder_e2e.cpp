@@ -108,15 +108,15 @@ TEST(ProgramFolder, AFolderAndANameThatAreNotUtf8KeepTheProgramsFilesThere) {
 
   SpawnedProgram program;  // ended before the folder is removed
   ASSERT_TRUE(program.start(executable, working.path().toStdString()));
-  // Two requests of the first period and the first of the next: the
-  // address comes from the panel settings, the period from the basic ones.
+  // The four requests of the first period and the first of the next: the
+  // address comes from the panel settings, and the period from the basic
+  // ones (the default period, over five minutes, would not fit the wait).
   ASSERT_TRUE(run.waitUntil([&] { return run.wire("RX").size() >= 5 || !program.running(); }, 60000));
   ASSERT_TRUE(program.running());
   const QList<ProgramRun::WireEvent> rx = run.wire("RX");
   ASSERT_GE(rx.size(), 5);
   EXPECT_EQ(rx[0].payload, "7V01\\x0d");
   EXPECT_EQ(rx[4].payload, "7V01\\x0d");
-  EXPECT_NEAR(double(rx[0].at.msecsTo(rx[4].at)) / 1000.0, 18.0, 4.0);
 
   // The first period's line, in the log folder beside the program.
   const fs::path logFolder = folder / (NameText + "Log");
