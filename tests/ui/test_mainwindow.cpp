@@ -76,7 +76,9 @@ TEST(MainWindow, EveryItemStandsInItsMenuWithItsCaptionAndState) {
     const QAction* item = items[at];
     EXPECT_EQ(item->objectName(), e.name);
     EXPECT_EQ(item->isSeparator(), QString(e.caption).isEmpty());
-    if (!item->isSeparator()) EXPECT_EQ(item->text(), e.caption);
+    if (!item->isSeparator()) {
+      EXPECT_EQ(item->text(), e.caption);
+    }
     EXPECT_EQ(item->isEnabled(), e.enabled);
     EXPECT_TRUE(item->shortcut().isEmpty());
     EXPECT_FALSE(item->isCheckable());

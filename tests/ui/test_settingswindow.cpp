@@ -110,8 +110,12 @@ TEST_F(SettingsWindowTest, HasItsElementsAtTheirPlaces) {
     const QWidget* w = child<QWidget>(c.name);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->geometry(), c.place);
-    if (auto* label = qobject_cast<const QLabel*>(w); label && c.caption) EXPECT_EQ(label->text(), c.caption);
-    if (auto* button = qobject_cast<const QPushButton*>(w); button && c.caption) EXPECT_EQ(button->text(), c.caption);
+    if (auto* label = qobject_cast<const QLabel*>(w); label && c.caption) {
+      EXPECT_EQ(label->text(), c.caption);
+    }
+    if (auto* button = qobject_cast<const QPushButton*>(w); button && c.caption) {
+      EXPECT_EQ(button->text(), c.caption);
+    }
   }
   QStringList frames;
   for (const CaptionFrame* f : window->findChildren<CaptionFrame*>()) {

@@ -78,8 +78,9 @@ TEST(UiFonts, OnlyInstalledFamiliesCountAndTheLastIsTheFallback) {
   EXPECT_EQ(firstInstalled({"No Such Face", "Liberation Sans", "DejaVu Sans"}), "Liberation Sans");
   EXPECT_EQ(firstInstalled({"No Such Face", "Other Missing Face"}), "Other Missing Face");
   EXPECT_EQ(firstInstalled({}), QString());
-  if (!installed.contains("MS Sans Serif", Qt::CaseInsensitive))
+  if (!installed.contains("MS Sans Serif", Qt::CaseInsensitive)) {
     EXPECT_NE(firstInstalled(sansFamilies()), "MS Sans Serif") << "an alias is not an installed face";
+  }
 }
 
 // The stand-ins for "MS Sans Serif" after the face itself go from narrowest
