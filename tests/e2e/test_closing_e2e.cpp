@@ -12,6 +12,8 @@
 // runs it) must end by it, and nothing may follow: no page, no log line, no
 // request, no port opening, no settings file.
 #include "programrun.h"
+
+#include "core/qtprinters.h"
 #include "panel/panelsettingsfile.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
@@ -58,7 +60,7 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 
-class ClosingInAPause : public ::testing::Test {
+class ClosingTheProgram : public ::testing::Test {
 protected:
   void SetUp() override {
     for (const QWidget* w : QApplication::topLevelWidgets())
@@ -166,8 +168,9 @@ struct PrintCase {
   bool closeInThePause;  // else closed once the page is out, so the page shows where pages go
   int pages;
 };
+void PrintTo(const PrintCase& c, std::ostream* os) { *os << c.name; }
 
-class ClosingInThePrintPause : public ClosingInAPause, public ::testing::WithParamInterface<PrintCase> {
+class ClosingInThePrintPause : public ClosingTheProgram, public ::testing::WithParamInterface<PrintCase> {
 protected:
   void request(PrintRequest how) {
     dialogs.answerYes = true;
@@ -226,8 +229,9 @@ struct SaveCloseCase {
   const char* savedLabel;  // the panel label in the settings file at the end
   bool portOpen;           // at the end
 };
+void PrintTo(const SaveCloseCase& c, std::ostream* os) { *os << c.name; }
 
-class ClosingInThePortPause : public ClosingInAPause,
+class ClosingInThePortPause : public ClosingTheProgram,
                               public ::testing::WithParamInterface<SaveCloseCase> {
 protected:
   // Panel1 from the Settings menu, a new panel label, Save-Close.
