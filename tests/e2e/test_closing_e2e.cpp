@@ -116,6 +116,8 @@ protected:
       logAtClose = run.logBytes();
       panelIniAtClose = FileState::of(panelIni());
       basicIniAtClose = FileState::of(run.path("Probe.ini"));
+      // To the native window, where the window system delivers its close
+      // box: the widget then runs its own close handling, as for a click.
       QCloseEvent close;
       QCoreApplication::sendEvent(frame().windowHandle(), &close);
     });
