@@ -149,12 +149,12 @@ bool isPathOnly(qint64 pid, const QString& fd) {
 
 }  // namespace
 
-QStringList ProgramRun::programOpenFiles() const {
-  const QDir fds(QStringLiteral("/proc/%1/fd").arg(programPid()));
+QStringList ProgramRun::openFiles(qint64 pid) {
+  const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
   QStringList targets;
   for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
     if (fd.toInt() <= 2) continue;  // what it was started with
-    if (isPathOnly(programPid(), fd)) continue;
+    if (isPathOnly(pid, fd)) continue;
     char target[4096];
     const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
     if (length > 0) targets.append(QFile::decodeName(QByteArray(target, length)));

@@ -70,7 +70,9 @@ public:
   // What the program has opened itself (its descriptors above 2 point
   // there), from /proc/<pid>/fd; path-only descriptors, which open nothing,
   // left out.
-  QStringList programOpenFiles() const;
+  QStringList programOpenFiles() const { return openFiles(programPid()); }
+  // The same of any process (this one, when the program runs in-process).
+  static QStringList openFiles(qint64 pid);
   // Ends the program and the simulator, the program first.
   void stop();
   // Ends the simulator (SIGTERM) and waits for it; its report stays readable.
