@@ -5,6 +5,7 @@
 #include "platform/valuescale.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -39,6 +40,7 @@ ChartWidget::ChartWidget(const ChartLook& look, QWidget* parent)
   setPlottingHint(QCP::phFastPolylines, true);
   legend->setVisible(false);
   applyLook();
+  applyHeadRoom();
   showData();
 }
 
@@ -68,6 +70,25 @@ void ChartWidget::applyLook() {
 void ChartWidget::setFootRoom(int pixels) {
   xAxis->setPadding(m_basePadding + std::max(pixels, 0));
   replot(rpQueuedReplot);
+}
+
+void ChartWidget::setHeadRoom(int pixels) {
+  m_headRoom = std::max(pixels, 0);
+  applyHeadRoom();
+  replot(rpQueuedReplot);
+}
+
+// The top value label stands centred on the plot's upper edge, the row just
+// above the plot's first; nothing else is drawn above the plot. A label that
+// would reach out of the chart is not drawn at all.
+void ChartWidget::applyHeadRoom() {
+  const int labelHeight = QFontMetrics(yAxis->tickLabelFont())
+                              .boundingRect(QRect(), Qt::TextDontClip, QStringLiteral("0"))
+                              .height();
+  const int halfLabel = (labelHeight + 1) / 2;
+  QMargins margins = axisRect()->minimumMargins();
+  margins.setTop(m_headRoom + halfLabel + 1);
+  axisRect()->setMinimumMargins(margins);
 }
 
 void ChartWidget::setData(const GrafData& data) {

@@ -19,7 +19,9 @@ class RowLabelTicker;
 //
 // The value axis runs between whole steps with a label at each (ValueScale).
 // Controls that lie over the chart's foot get a strip kept free of the plot
-// and its labels (setFootRoom).
+// and its labels (setFootRoom); above the plot the chart keeps only half a
+// value label's height, so that the top label shows whole, below whatever
+// covers the chart's head (setHeadRoom).
 //
 // Setting data or the row count asks for a replot on the next pass of the
 // event loop; rendering the chart to a painter or PDF draws it afresh.
@@ -37,6 +39,9 @@ public:
   // Keeps the lowest `pixels` of the chart free: the plot and its time
   // labels end above them.
   void setFootRoom(int pixels);
+  // Keeps the highest `pixels` of the chart free: the plot and its value
+  // labels start below them.
+  void setHeadRoom(int pixels);
 
   const GrafData& shownData() const { return m_data; }
   const ChartLook& look() const { return m_look; }
@@ -44,6 +49,7 @@ public:
 
 private:
   void applyLook();
+  void applyHeadRoom();
   void showData();
 
   ChartLook m_look;
@@ -51,4 +57,5 @@ private:
   QSharedPointer<RowLabelTicker> m_ticker;
   QSharedPointer<QCPAxisTickerFixed> m_valueTicker;
   int m_basePadding;  // of the time axis, below its labels
+  int m_headRoom = 0;
 };

@@ -19,6 +19,12 @@ void CaptionFrame::setColours(BgrColour text, BgrColour background) {
   QPalette p = palette();
   p.setColor(QPalette::WindowText, fromBgr(text));
   p.setColor(QPalette::Window, fromBgr(background));
+  // A disabled frame greys its caption a third of the way to the background,
+  // as far as it stays legible (contrast above 4.5) on the windows' colours.
+  const QColor ink = fromBgr(text), ground = fromBgr(background);
+  p.setColor(QPalette::Disabled, QPalette::WindowText,
+             QColor((2 * ink.red() + ground.red()) / 3, (2 * ink.green() + ground.green()) / 3,
+                    (2 * ink.blue() + ground.blue()) / 3));
   setPalette(p);
 }
 
@@ -49,6 +55,6 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
   if (m_title.isEmpty()) return;
   const QRect textRect = titleRect();
   painter.fillRect(textRect, palette().color(QPalette::Window));
-  painter.setPen(isEnabled() ? palette().color(QPalette::WindowText) : QColor(0x80, 0x80, 0x80));
+  painter.setPen(palette().color(QPalette::WindowText));  // greyed while disabled
   painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }

@@ -107,6 +107,8 @@ void GraphWindow::keepChartAboveOverlays() {
   m_chart->setFootRoom(m_chart->geometry().bottom() + 1 - overlaysTop + FootGap);
 }
 
+void GraphWindow::setCoveredTop(int pixels) { m_chart->setHeadRoom(pixels - m_chart->y()); }
+
 void GraphWindow::buildHiddenControls() {
   m_liveRefresh = makeHiddenButton(this, QStringLiteral("C_GrafUpisTrenutni"), QString());
   m_openSaved = makeHiddenButton(this, QStringLiteral("C_GrafUpias"), QString());

@@ -29,6 +29,10 @@ public:
 
   void setLegendText(const QString& text);  // txtLegendaGraf
 
+  // The window's top `pixels` rows lie under another window: the chart's
+  // plot and value labels start below them.
+  void setCoveredTop(int pixels);
+
 signals:
   void printRequested();  // the Click of the hidden C_PrintGraf
 

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "ui/bgr.h"
+#include "ui/graphwindow.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
 #include "ui/windowplacement.h"
@@ -92,8 +93,12 @@ void MainWindow::placeChildren(QWidget* panel, QWidget* graph) {
     panel->move(twips(50), twips(0));
     panel->show();
     // The panel's lowest line, its user label, reaches below the graph's top
-    // edge (where the chart has only margin): the panel lies above the graph.
+    // edge: the panel lies above the graph, and the graph's chart begins
+    // below the panel.
     panel->raise();
+  }
+  if (auto* graf = qobject_cast<GraphWindow*>(graph); graf && panel) {
+    graf->setCoveredTop(panel->geometry().bottom() + 1 - graf->y());
   }
 }
 

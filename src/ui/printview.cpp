@@ -76,6 +76,8 @@ PrintView::PrintView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
   // above it, not under it. The chart is drawn on the page at PageDpi.
   const int legendOverlap = ChartPlace.top + ChartPlace.height - LegendPlace.top;
   m_chart->setFootRoom(twipsAt(legendOverlap, PageDpi));
+  // The header labels lie over its head: the value labels stand below them.
+  m_chart->setHeadRoom(twipsAt(Label1Place.top + Label1Place.height - ChartPlace.top, PageDpi));
 
   m_label1 = makeLabel(this, "Label1", Label1Place);
   m_label2 = makeLabel(this, "Label2", Label2Place);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/chartwidget.h"
+
 #include <QByteArray>
+#include <QFontMetrics>
 #include <QColor>
 #include <QImage>
 #include <QPoint>
@@ -9,7 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // A day in a log file for the picture tests of the two charts, and the pixel
 // checks they make on a rendered chart.
@@ -77,6 +83,49 @@ inline double drawnAlong(const QImage& image, int x0, int x1, double y,
     }
   }
   return x1 >= x0 ? double(found) / (x1 - x0 + 1) : 0;
+}
+
+// The box of a value label's text, as the chart measures it to place it.
+inline QSize valueLabelSize(const ChartWidget& chart, const QString& text) {
+  return QFontMetrics(chart.yAxis->tickLabelFont()).boundingRect(QRect(), Qt::TextDontClip, text).size();
+}
+
+// Where each label of the value axis stands, in the chart's own pixels: its
+// box right-aligned before the axis and centred on its tick.
+inline std::vector<std::pair<QString, QRect>> valueLabelRects(const ChartWidget& chart) {
+  const QCPAxis& axis = *chart.yAxis;
+  const int right = chart.axisRect()->left() - axis.offset() - axis.tickLabelPadding();
+  std::vector<std::pair<QString, QRect>> rects;
+  const QVector<double> ticks = axis.tickVector();
+  const QVector<QString> texts = axis.tickVectorLabels();
+  for (int i = 0; i < ticks.size() && i < texts.size(); ++i) {
+    const QSize size = valueLabelSize(chart, texts[i]);
+    const double y = axis.coordToPixel(ticks[i]);
+    rects.emplace_back(texts[i], QRect(QPoint(right - size.width(), int(std::floor(y - size.height() / 2.0))), size));
+  }
+  return rects;
+}
+
+// Every value label lies whole inside the part of the chart that shows
+// (visible, in the picture's pixels; the chart's origin at origin) and is
+// drawn there; the plot begins half a label below the visible top.
+inline void expectValueLabelsShowWhole(const ChartWidget& chart, const QImage& picture,
+                                       const QPoint& origin, const QRect& visible,
+                                       const QColor& background) {
+  const auto rects = valueLabelRects(chart);
+  ASSERT_GE(rects.size(), 2u);
+  for (const auto& [text, rect] : rects) {
+    SCOPED_TRACE(text.toStdString());
+    const QRect placed = rect.translated(origin);
+    EXPECT_TRUE(visible.contains(placed))
+        << "label at " << placed.top() << ".." << placed.bottom() << ", visible from "
+        << visible.top() << " to " << visible.bottom();
+    EXPECT_TRUE(otherThan(picture, placed & visible, background).has_value()) << "label not drawn";
+  }
+  const int halfLabel = valueLabelSize(chart, rects.back().first).height() / 2;
+  const int plotTop = chart.axisRect()->top() + origin.y();
+  EXPECT_GE(plotTop - visible.top(), halfLabel) << "the top label sticks out above the plot";
+  EXPECT_LE(plotTop - visible.top(), halfLabel + 3) << "empty margin above the plot";
 }
 
 }  // namespace ChartPicture

@@ -322,7 +322,8 @@ void PrintTo(const DayView& view, std::ostream* out) { *out << view.name; }
 class GraphWindowDay : public GraphWindowTest, public ::testing::WithParamInterface<DayView> {};
 
 // What the operator sees: every time label inside the window, between the
-// plot and the legend strip, nothing of the chart under the legend box or
+// plot and the legend strip, every value label whole in the window with the
+// plot right below the top one, nothing of the chart under the legend box or
 // the scroll bars, and the coldest value of the day drawn.
 TEST_P(GraphWindowDay, TimeAxisAndValuesShowAboveTheLegendStrip) {
   using namespace ChartPicture;
@@ -355,6 +356,8 @@ TEST_P(GraphWindowDay, TimeAxisAndValuesShowAboveTheLegendStrip) {
     const auto drawn = otherThan(alone, place, Qt::black);
     EXPECT_FALSE(drawn.has_value()) << "chart drawn under it at " << drawn->x() << "," << drawn->y();
   }
+  const QRect shown = QRect(0, 0, m_window.width(), overlaysTop + chart.y()) & chart.geometry();
+  expectValueLabelsShowWhole(chart, seen, chart.pos(), shown, Qt::black);
   const QRect belowWindow(0, m_window.height() - chart.y(), chart.width(), chart.height());
   const auto hidden = otherThan(alone, belowWindow, Qt::black);
   EXPECT_FALSE(hidden.has_value()) << "chart drawn below the window at " << hidden->y();

@@ -1,4 +1,6 @@
+#include "platform/chartwidget.h"
 #include "ui/bgr.h"
+#include "ui/chartpicture.h"
 #include "ui/helpwindow.h"
 #include "ui/graphwindow.h"
 #include "ui/mainwindow.h"
@@ -178,14 +180,22 @@ TEST(MainWindow, StatusStripShowsItsTextWholeOrShortenedWithTheWholeAsTip) {
   EXPECT_EQ(strip->text(), QString());
 }
 
+// The frame with the program's panel and graph windows placed in it.
+class MainWindowPlaced : public ::testing::Test {
+protected:
+  void SetUp() override {
+    frame.show();
+    frame.placeChildren(panel, graph);
+  }
+
+  MainWindow frame;
+  PanelWindow* panel = new PanelWindow;  // owned by the frame once placed
+  GraphWindow* graph = new GraphWindow;
+};
+
 // The panel's user label reaches below the graph window's top edge: every
 // pixel of it belongs to the label, not to the graph, and nothing moved.
-TEST(MainWindow, ThePanelLiesAboveTheGraphSoItsUserLabelReadsWhole) {
-  MainWindow frame;
-  frame.show();
-  auto* panel = new PanelWindow;
-  auto* graph = new GraphWindow;
-  frame.placeChildren(panel, graph);
+TEST_F(MainWindowPlaced, ThePanelLiesAboveTheGraphSoItsUserLabelReadsWhole) {
   panel->setPanelLabel("Boiler room, cellar");
   const auto* naziv = panel->findChild<QLabel*>("lblNaziv");
   ASSERT_NE(naziv, nullptr);
@@ -206,6 +216,20 @@ TEST(MainWindow, ThePanelLiesAboveTheGraphSoItsUserLabelReadsWhole) {
   for (int x = 0; x < image.width(); ++x)
     if (qGray(image.pixel(x, baseline - 1)) > 0x90) ++ink;
   EXPECT_GT(ink, 10) << "the label's text is drawn at its baseline";
+}
+
+// The panel covers the graph window's top rows: the chart's value labels
+// stand whole below the panel, the plot half a label lower.
+TEST_F(MainWindowPlaced, TheChartsValueLabelsStandBelowThePanel) {
+  ChartWidget& chart = graph->chtGraf1();
+  chart.replot();
+  const QImage image = frame.clientArea()->grab().toImage();
+  const QRect chartPlace(chart.mapTo(frame.clientArea(), QPoint(0, 0)), chart.size());
+  const int panelBottom = panel->geometry().bottom();
+  ASSERT_GT(panelBottom, graph->geometry().top()) << "the panel does cover the graph's top rows";
+  ChartPicture::expectValueLabelsShowWhole(
+      chart, image, chartPlace.topLeft(),
+      QRect(QPoint(0, panelBottom + 1), graph->geometry().bottomRight()) & chartPlace, Qt::black);
 }
 
 // While disabled (a window holds it so) the frame's close box neither closes

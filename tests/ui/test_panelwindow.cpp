@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <cmath>
+#include <functional>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,47 @@ TEST_F(PanelWindowTest, OutputSwitchIsAFlatFillOfItsStateColourWithALegibleCapti
     (c.enabled ? enabledInk : disabledInk) = ink;
   }
   EXPECT_NE(enabledInk, disabledInk) << "a disabled caption looks different";
+}
+
+// A frame's caption, enabled or greyed while the frame is disabled, stands
+// out from the frame's colour enough to be read: the output and value frames
+// of this window, and a frame in the settings windows' colours.
+TEST_F(PanelWindowTest, FrameCaptionIsLegibleEnabledAndDisabled) {
+  CaptionFrame settingsFrame(QStringLiteral("Select Sampling Time (in seconds):"));
+  settingsFrame.setFont(panel.findChild<CaptionFrame*>("frmOutputs")->font());
+  settingsFrame.setColours(Colours::Black, Colours::ButtonFace);
+  settingsFrame.resize(300, 40);
+  settingsFrame.show();
+  const struct {
+    const char* name;
+    CaptionFrame* frame;
+    std::function<void(bool)> enable;
+  } cases[] = {
+      {"frmOutputs", child<CaptionFrame>("frmOutputs"), [&](bool on) { panel.setOutputsEnabled(on); }},
+      {"frameV01", child<CaptionFrame>("frameV01"), [&](bool on) { panel.setEnabled(on); }},
+      {"settings frame", &settingsFrame, [&](bool on) { settingsFrame.setEnabled(on); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.frame, nullptr);
+    QColor inks[2];
+    for (const bool enabled : {true, false}) {
+      c.enable(enabled);
+      ASSERT_EQ(c.frame->isEnabled(), enabled);
+      const QImage image = c.frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const QColor ground = c.frame->palette().color(QPalette::Window);
+      const QRect title = c.frame->titleRect() & image.rect();
+      QColor ink = ground;
+      for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+          if (contrast(image.pixelColor(x, y), ground) > contrast(ink, ground)) ink = image.pixelColor(x, y);
+      EXPECT_GE(contrast(ink, ground), 4.5) << (enabled ? "enabled" : "disabled") << " caption ink "
+                                            << ink.name().toStdString() << " on " << ground.name().toStdString();
+      inks[enabled] = ink;
+    }
+    EXPECT_NE(inks[true], inks[false]) << "a disabled caption looks different";
+    c.enable(true);
+  }
 }
 
 TEST_F(PanelWindowTest, ClickingAnOutputReportsItsNumber) {

@@ -173,7 +173,8 @@ TEST(PrintViewPage, ChartIsDrawnInThePrintColours) {
 
 // The page of a day with a cold morning: the values and the time labels stand
 // above the legend line, nothing of the chart lies under it, the labels name
-// whole hours and the coldest value of the day is drawn.
+// whole hours, every value label shows whole below the header with the plot
+// right below the top one, and the coldest value of the day is drawn.
 TEST(PrintViewPage, ChartShowsAboveTheLegendLine) {
   using namespace ChartPicture;
   constexpr double Dpi = 96;  // the page at its design size: one page pixel a design pixel
@@ -194,6 +195,11 @@ TEST(PrintViewPage, ChartShowsAboveTheLegendLine) {
   }
   QImage page(QSize(twipsAt(16005, Dpi), twipsAt(12525, Dpi)), QImage::Format_RGB32);
   ASSERT_TRUE(view.paintPage(page));
+
+  const int headerBottom = twipsAt(255, Dpi);  // Label1 and Label2 lie over the chart's head
+  expectValueLabelsShowWhole(chart, page, chartPlace.topLeft(),
+                             QRect(0, headerBottom, page.width(), legendPlace.top() - headerBottom) & chartPlace,
+                             Qt::white);
 
   const QRect underLegend = legendPlace.translated(-chartPlace.topLeft());
   const auto drawn = otherThan(alone, underLegend, Qt::white);
