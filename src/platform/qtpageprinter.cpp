@@ -56,7 +56,7 @@ PageOutcome QtPagePrinter::printToFile(const QString& folder, const QDateTime& p
     writer.setTitle(m_printer.docName());
     writer.setCreator(QStringLiteral("KelvoraS"));
     if (!m_source->paintPage(writer))
-      return PageOutcome::failed(QStringLiteral("the page could not be drawn"));
+      return PageOutcome::failed(QStringLiteral("page could not be drawn"));
   }
   const QString path = m_keeper.keep(folder, printed, page);
   // A full disk, a folder that cannot be written or has gone: the folder's

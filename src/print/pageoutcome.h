@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 // Where a printed page went: delivered to a printer or into a file, or not
 // delivered at all.
