@@ -1,5 +1,6 @@
 #include "core/statusstrip.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -33,7 +34,17 @@ void StatusStrip::setFileUnreadable(const QString& path) {
 }
 
 void StatusStrip::setPageDelivered(const QString& where) {
-  m_pageWhere = where;
+  // Pages kept as files are always PDF files.
+  if (where.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+    m_lastPage = QStringLiteral("Last page: PDF file ") + fileName(where);
+  else
+    m_lastPage = QStringLiteral("Last page: printer ") + where;
+  changed();
+}
+
+void StatusStrip::setPageFailed(const QDateTime& printed, const QString& reason) {
+  m_lastPage = QStringLiteral("Last page: not printed at ") + printed.toString(u"dd.MM.yyyy HH:mm");
+  if (!reason.isEmpty()) m_lastPage += QStringLiteral(" (") + reason + QLatin1Char(')');
   changed();
 }
 
@@ -59,12 +70,7 @@ QString StatusStrip::text() const {
       notices.append(QStringLiteral("Graph: saved: ") + fileName(m_shownFile) +
                      QStringLiteral("; today's file returns at the next period"));
   }
-  if (!m_pageWhere.isEmpty()) {
-    if (m_pageWhere.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-      notices.append(QStringLiteral("Last page: PDF file ") + fileName(m_pageWhere));
-    else
-      notices.append(QStringLiteral("Last page: printer ") + m_pageWhere);
-  }
+  if (!m_lastPage.isEmpty()) notices.append(m_lastPage);
   if (!m_webView.isEmpty()) notices.append(m_webView);
   return notices.join(Separator);
 }

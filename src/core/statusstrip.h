@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QString>
 
+class QDateTime;
+
 // The notices of the main window's status strip sbStatusBar, in plain words
 // on one line: that sampling is stopped, that a chosen file could not be
-// read, which file the chart shows, and where the last page went. The link's
-// own messages stay in the panel window's status line; the frame only shows
-// text().
+// read, which file the chart shows, and where the last page went or that it
+// was not printed. The link's own messages stay in the panel window's
+// status line; the frame only shows text().
 class StatusStrip : public QObject {
   Q_OBJECT
 
@@ -23,6 +25,10 @@ public:
   void setFileUnreadable(const QString& path);
   // A page went to a printer (its name) or into a PDF file (its path).
   void setPageDelivered(const QString& where);
+  // A page was not printed; printed is the time its header shows, reason
+  // why in a few words, empty when not known. The notice stays until a
+  // later page is delivered.
+  void setPageFailed(const QDateTime& printed, const QString& reason);
   void setSamplingStopped(bool stopped);
   // Whether the web view is on, and where, or why not; empty without one.
   void setWebView(const QString& notice);
@@ -38,7 +44,7 @@ private:
   QString m_todaysFile;
   QString m_shownFile;
   QString m_unreadableFile;
-  QString m_pageWhere;
+  QString m_lastPage;  // the whole notice of the last page
   bool m_samplingStopped = false;
   QString m_webView;
 };

@@ -15,17 +15,16 @@ namespace {
 constexpr int PageDpi = 96;
 }  // namespace
 
-QtPagePrinter::QtPagePrinter(QString printFolder, QObject* parent)
-    : QObject(parent),
-      m_printFolder(std::move(printFolder)),
-      m_printer(QPrinter::ScreenResolution) {
+QtPagePrinter::QtPagePrinter(QString printFolder)
+    : m_printFolder(std::move(printFolder)), m_printer(QPrinter::ScreenResolution) {
   m_printer.setPageSize(QPageSize(QPageSize::A4));
   m_printer.setPageOrientation(QPageLayout::Landscape);
   m_printer.setDocName(QStringLiteral("KelvoraS"));
 }
 
-bool QtPagePrinter::printPage(const QDateTime& printed) {
-  if (!m_source) return false;
+PageOutcome QtPagePrinter::printPage(const QDateTime& printed) {
+  // Only before the print view exists, which start-up makes before any print.
+  if (!m_source) return PageOutcome::failed();
   const PrinterOutput output = PrinterOutput::of(m_printer);
   if (output.writesFile()) {
     const QString chosen = output.chosenFolder();
@@ -33,15 +32,19 @@ bool QtPagePrinter::printPage(const QDateTime& printed) {
     // The print folder is the program's own and made when missing; a
     // chosen folder that has gone is not made again somewhere it may not
     // belong (a mount point whose disk was taken away).
-    return QDir().mkpath(m_printFolder) && printToFile(m_printFolder, printed);
+    if (!QDir().mkpath(m_printFolder))
+      return PageOutcome::failed(QStringLiteral("folder %1 could not be made")
+                                     .arg(QDir(m_printFolder).dirName()));
+    return printToFile(m_printFolder, printed);
   }
   m_printer.setResolution(PageDpi);
-  if (!m_source->paintPage(m_printer) || m_printer.printerState() == QPrinter::Error) return false;
-  emit pageDelivered(m_printer.printerName());
-  return true;
+  const QString name = m_printer.printerName();
+  if (!m_source->paintPage(m_printer) || m_printer.printerState() == QPrinter::Error)
+    return PageOutcome::failed(QStringLiteral("printer %1 failed").arg(name));
+  return PageOutcome::deliveredTo(name);
 }
 
-bool QtPagePrinter::printToFile(const QString& folder, const QDateTime& printed) {
+PageOutcome QtPagePrinter::printToFile(const QString& folder, const QDateTime& printed) {
   // The page is made in memory first, so that it reaches the folder whole.
   QByteArray page;
   QBuffer buffer(&page);
@@ -52,10 +55,14 @@ bool QtPagePrinter::printToFile(const QString& folder, const QDateTime& printed)
     writer.setPageLayout(m_printer.pageLayout());
     writer.setTitle(m_printer.docName());
     writer.setCreator(QStringLiteral("KelvoraS"));
-    if (!m_source->paintPage(writer)) return false;
+    if (!m_source->paintPage(writer))
+      return PageOutcome::failed(QStringLiteral("page could not be drawn"));
   }
   const QString path = m_keeper.keep(folder, printed, page);
-  if (path.isEmpty()) return false;
-  emit pageDelivered(path);
-  return true;
+  // A full disk, a folder that cannot be written or has gone: the folder's
+  // name tells the operator where to look.
+  if (path.isEmpty())
+    return PageOutcome::failed(
+        QStringLiteral("file could not be written in %1").arg(QDir(folder).dirName()));
+  return PageOutcome::deliveredTo(path);
 }

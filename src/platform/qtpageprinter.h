@@ -4,7 +4,6 @@
 #include "print/pagekeeper.h"
 #include "print/pageprinter.h"
 
-#include <QObject>
 #include <QPrinter>
 #include <QString>
 
@@ -20,25 +19,20 @@ class PageSource;
 // folder beside the program. So no page replaces an earlier one, a machine
 // without a printer still keeps its daily pages, and no driver asks for a
 // file name while sampling waits.
-class QtPagePrinter : public QObject, public PagePrinter {
-  Q_OBJECT
+class QtPagePrinter : public PagePrinter {
 public:
   // printFolder: made when a page first needs it.
-  explicit QtPagePrinter(QString printFolder, QObject* parent = nullptr);
+  explicit QtPagePrinter(QString printFolder);
 
   // The print view, made after the printer at start-up.
   void setPageSource(PageSource* source) { m_source = source; }
   QPrinter& printer() { return m_printer; }
 
-  bool printPage(const QDateTime& printed) override;
-
-signals:
-  // A page went out: `where` is the printer's name, or the full path of the
-  // PDF file.
-  void pageDelivered(const QString& where);
+  // Delivered: the printer's name, or the full path of the PDF file.
+  PageOutcome printPage(const QDateTime& printed) override;
 
 private:
-  bool printToFile(const QString& folder, const QDateTime& printed);
+  PageOutcome printToFile(const QString& folder, const QDateTime& printed);
 
   QString m_printFolder;
   QPrinter m_printer;

@@ -29,8 +29,6 @@ public:
   void setParentWindow(QWidget* frame) { m_dialogs.setParentWindow(frame); }
   // What Qt's page printer prints: the print view, made after the platform.
   void setPageSource(PageSource* page) { m_pagePrinter.setPageSource(page); }
-  // Qt's page printer, which tells where each page it printed went.
-  QtPagePrinter& pagePrinter() { return m_pagePrinter; }
 
 private:
   SystemClock m_clock;

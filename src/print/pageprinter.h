@@ -1,5 +1,7 @@
 #pragma once
 
+#include "print/pageoutcome.h"
+
 class QDateTime;
 
 // Prints the print view as it stands, as one page that is a complete print
@@ -8,8 +10,8 @@ class PagePrinter {
 public:
   virtual ~PagePrinter() = default;
   // printed: the time of printing that the page's header shows; a page kept
-  // as a file is named by it, so name and header always agree. False when
-  // the page could not be printed (no printer, printer error, a file that
-  // could not be written whole).
-  virtual bool printPage(const QDateTime& printed) = 0;
+  // as a file is named by it, so name and header always agree. Says where
+  // the page went, or that it could not be printed (printer error, a file
+  // that could not be written whole).
+  virtual PageOutcome printPage(const QDateTime& printed) = 0;
 };

@@ -6,8 +6,12 @@
 #include "print/printviewcontrol.h"
 
 PrintJob::PrintJob(PrintViewControl& view, PagePrinter& printer, const Clock& clock,
-                   EventPause& pause)
-    : m_view(view), m_printer(printer), m_clock(clock), m_pause(pause) {}
+                   EventPause& pause, PageReported reported)
+    : m_view(view),
+      m_printer(printer),
+      m_clock(clock),
+      m_pause(pause),
+      m_reported(std::move(reported)) {}
 
 QString PrintJob::headerText(const QDateTime& printed) {
   return QStringLiteral(" Kelvora-Printing date/time: ") + printed.toString(u"dd.MM.yyyy") +
@@ -33,9 +37,10 @@ PrintJob::Outcome PrintJob::C_Print() {
   m_view.showView();
   // A close of the program during the pause ends the job without a page.
   const bool closing = m_pause.pause(PauseMilliseconds) == EventPause::End::Closing;
-  const bool delivered = !closing && m_printer.printPage(printed);
+  const PageOutcome page = closing ? PageOutcome::failed() : m_printer.printPage(printed);
   m_view.hideView();
   m_running = false;
   if (closing) return Outcome::Closing;
-  return delivered ? Outcome::Printed : Outcome::Failed;
+  if (m_reported) m_reported(printed, page);
+  return page.delivered ? Outcome::Printed : Outcome::Failed;
 }

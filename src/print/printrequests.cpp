@@ -34,7 +34,8 @@ void PrintRequests::AutoPrintCheck(const QString& now) {
   // end would cover the screen with the print view every few seconds. Only
   // a request dropped because a job was already running is left to the next
   // cycle end. No box for a failure: nobody may be there to answer it, and
-  // it would hold up the sampling cycle.
+  // it would hold up the sampling cycle; the job reports the failed page
+  // like any other, and that report stays on screen.
   if (outcome != PrintJob::Outcome::Busy) m_flag.setAutoPrintDone();
   // Reading the flag may have created the settings window, which disables
   // the main window; it must never be left so.

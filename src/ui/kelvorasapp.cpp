@@ -33,9 +33,17 @@ struct KelvorasApp::Graph {
 };
 
 // The print view frmAutoPrintGraf1, the print job and the print requests.
+// Every page the job tries, on demand or automatic, is told in the status
+// strip.
 struct KelvorasApp::Print {
   explicit Print(KelvorasApp& app)
-      : job(view, *app.m_platform.pagePrinter, *app.m_platform.clock, *app.m_platform.pause),
+      : job(view, *app.m_platform.pagePrinter, *app.m_platform.clock, *app.m_platform.pause,
+            [&app](const QDateTime& printed, const PageOutcome& page) {
+              if (page.delivered)
+                app.m_statusStrip.setPageDelivered(page.where);
+              else
+                app.m_statusStrip.setPageFailed(printed, page.reason);
+            }),
         requests(app.m_state.VremeAutoPrinta, job, *app.m_platform.dialogs, app,
                  [&app] { app.m_frmMain.setEnabled(true); }) {
     app.m_qt.setPageSource(&view);
@@ -79,8 +87,6 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs) {
   m_qt.setParentWindow(&m_frmMain);
   connect(&m_statusStrip, &StatusStrip::textChanged, &m_frmMain, &MainWindow::setStatusText);
-  connect(&m_qt.pagePrinter(), &QtPagePrinter::pageDelivered, &m_statusStrip,
-          &StatusStrip::setPageDelivered);
   connect(&m_frmMain, &MainWindow::closeRefused, this, &KelvorasApp::bringSettingsForward);
   connectMenus();
 }

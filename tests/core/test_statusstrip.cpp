@@ -1,5 +1,6 @@
 #include "core/statusstrip.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -75,8 +76,37 @@ TEST(StatusStrip, SaysWhereTheLastPageWent) {
        QStringLiteral("Last page: PDF file 261213-2350.pdf")},
       {"pdf file in capitals", [](StatusStrip& s) { s.setPageDelivered("/tmp/PAGE.PDF"); },
        QStringLiteral("Last page: PDF file PAGE.PDF")},
+      {"not printed, with why", [](StatusStrip& s) {
+         s.setPageFailed(QDateTime(QDate(2026, 12, 13), QTime(0, 0, 59)), "file could not be written in ProbePrint");
+       }, QStringLiteral("Last page: not printed at 13.12.2026 00:00 (file could not be written in ProbePrint)")},
+      {"not printed again, why not known", [](StatusStrip& s) {
+         s.setPageFailed(QDateTime(QDate(2027, 1, 4), QTime(23, 59, 1)), QString());
+       }, QStringLiteral("Last page: not printed at 04.01.2027 23:59")},
       {"printer again", [](StatusStrip& s) { s.setPageDelivered("Office"); },
        QStringLiteral("Last page: printer Office")},
+  });
+}
+
+// An automatic page that failed at midnight is still told the next morning,
+// whatever else the strip says meanwhile, until a page goes out.
+TEST(StatusStrip, AFailedPageIsToldUntilAPageIsDelivered) {
+  const QString failed = QStringLiteral("Last page: not printed at 13.12.2026 00:00 (printer Office failed)");
+  run({
+      {"failed", [](StatusStrip& s) {
+         s.setPageFailed(QDateTime(QDate(2026, 12, 13), QTime(0, 0, 8)), "printer Office failed");
+       }, failed},
+      {"log lines all night", [](StatusStrip& s) { for (int i = 0; i < 3; ++i) logLine(s); },
+       TodayText + Sep + failed},
+      {"stopped and a saved file opened", [](StatusStrip& s) {
+         s.setSamplingStopped(true);
+         s.setShownFile(Saved);
+       }, "Sampling stopped" + Sep + SavedText + Sep + failed},
+      {"running again, today's file back", [](StatusStrip& s) {
+         s.setSamplingStopped(false);
+         logLine(s);
+       }, TodayText + Sep + failed},
+      {"a page into a file", [](StatusStrip& s) { s.setPageDelivered("/opt/kelvoras/ProbePrint/261213-0812.pdf"); },
+       TodayText + Sep + "Last page: PDF file 261213-0812.pdf"},
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include "print/autoprintflag.h"
 #include "print/pageprinter.h"
+#include "print/printjob.h"
 #include "print/printviewcontrol.h"
 
 #include <QDateTime>
@@ -10,9 +11,10 @@
 #include <QStringList>
 #include <functional>
 
-// Test doubles of the print view, the page printer and the settings window's
-// flag. All of them write into one shared event list, so a test can check
-// the order in which the job and the requests touch them.
+// Test doubles of the print view, the page printer, the settings window's
+// flag and the job's page reports. All of them write into one shared event
+// list, so a test can check the order in which the job and the requests
+// touch them.
 
 class FakePrintView : public PrintViewControl {
 public:
@@ -47,16 +49,18 @@ class FakePagePrinter : public PagePrinter {
 public:
   FakePagePrinter(QStringList& events, const FakePrintView& view)
       : m_events(events), m_view(view) {}
-  bool printPage(const QDateTime& printed) override {
+  PageOutcome printPage(const QDateTime& printed) override {
     m_events.append(QStringLiteral("print"));
     printedHeaders.append(m_view.header);
     printedTimes.append(printed);
     visibleWhenPrinted = m_view.visible;
     enabledWhenPrinted = m_view.enabled;
-    return succeed;
+    return succeed ? PageOutcome::deliveredTo(where) : PageOutcome::failed(failure);
   }
 
   bool succeed = true;
+  QString where = QStringLiteral("Office");  // where a page that succeeds went
+  QString failure = QStringLiteral("printer Office failed");  // why one that fails did not
   QStringList printedHeaders;
   QList<QDateTime> printedTimes;  // the time of printing each page was given
   bool visibleWhenPrinted = false;
@@ -85,4 +89,28 @@ public:
 
 private:
   QStringList& m_events;
+};
+
+// What the job reported of one page.
+struct ReportedPage {
+  QDateTime printed;
+  PageOutcome page;
+  bool viewVisible;  // the print view at the moment of the report
+};
+
+class FakePageReports {
+public:
+  FakePageReports(QStringList& events, const FakePrintView& view) : m_events(events), m_view(view) {}
+  PrintJob::PageReported callback() {
+    return [this](const QDateTime& printed, const PageOutcome& page) {
+      m_events.append(QStringLiteral("report"));
+      pages.append({printed, page, m_view.visible});
+    };
+  }
+
+  QList<ReportedPage> pages;
+
+private:
+  QStringList& m_events;
+  const FakePrintView& m_view;
 };

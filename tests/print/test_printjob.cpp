@@ -14,7 +14,8 @@ protected:
   FakePagePrinter printer{events, view};
   FakeClock clock;
   FakePause pause;
-  PrintJob job{view, printer, clock, pause};
+  FakePageReports reports{events, view};
+  PrintJob job{view, printer, clock, pause, reports.callback()};
 };
 
 struct HeaderCase {
@@ -60,7 +61,7 @@ TEST_F(PrintJobTest, StepsRunInOrderAndThePageIsTakenFromTheShownDisabledView) {
   pause.setDuring([this] { events.append(QStringLiteral("pause")); });
   EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
   EXPECT_EQ(events, QStringList({"show", "header", "disable view", "show", "pause", "print",
-                                 "hide"}));
+                                 "hide", "report"}));
   EXPECT_EQ(pause.pauses(), QList<int>({1000}));
   EXPECT_TRUE(printer.visibleWhenPrinted);
   EXPECT_FALSE(printer.enabledWhenPrinted);
@@ -83,6 +84,61 @@ TEST_F(PrintJobTest, ViewIsHiddenAfterTheJobWhetherThePrintSucceededOrNot) {
     EXPECT_FALSE(view.enabled);  // nothing enables the view again
     EXPECT_FALSE(job.isRunning());
   }
+}
+
+// Whatever became of the page is reported once, after the job has ended,
+// with the time of printing from the one clock reading the header shows.
+TEST_F(PrintJobTest, EveryPageIsReportedDeliveredOrNotWithItsHeadersTime) {
+  const struct {
+    const char* name;
+    bool printerSucceeds;
+    QString where;
+    QString failure;
+    PrintJob::Outcome outcome;
+  } cases[] = {
+      {"to a printer", true, QStringLiteral("HP_LaserJet_4250"), {}, PrintJob::Outcome::Printed},
+      {"into a file", true, QStringLiteral("/opt/kelvoras/ProbePrint/240305-0907.pdf"), {},
+       PrintJob::Outcome::Printed},
+      {"failed for a known reason", false, {}, QStringLiteral("file could not be written in ProbePrint"),
+       PrintJob::Outcome::Failed},
+      {"failed for no known reason", false, {}, {}, PrintJob::Outcome::Failed},
+  };
+  const QDateTime read(QDate(2026, 12, 13), QTime(23, 59, 59, 500));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock.set(read);
+    clock.setOnRead([this] { clock.advanceSeconds(1); });
+    printer.succeed = c.printerSucceeds;
+    printer.where = c.where;
+    printer.failure = c.failure;
+    reports.pages.clear();
+    events.clear();
+
+    EXPECT_EQ(job.C_PrintGraf(), c.outcome);
+
+    ASSERT_EQ(reports.pages.size(), 1);
+    const ReportedPage& r = reports.pages.front();
+    EXPECT_EQ(r.printed, read);
+    EXPECT_EQ(view.header, QStringLiteral(" Kelvora-Printing date/time: 13.12.2026 23:59"));
+    EXPECT_EQ(r.page.delivered, c.printerSucceeds);
+    EXPECT_EQ(r.page.where, c.where);
+    EXPECT_EQ(r.page.reason, c.failure);
+    EXPECT_FALSE(r.viewVisible) << "reported once the view is hidden again";
+    EXPECT_EQ(events.last(), QStringLiteral("report"));
+  }
+}
+
+// No page, no report: a request dropped while a job runs, or a job ended
+// by the program closing during its pause.
+TEST_F(PrintJobTest, JobThatTriedNoPageReportsNothing) {
+  pause.setDuring([this] { EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Busy); });
+  job.C_PrintGraf();
+  EXPECT_EQ(reports.pages.size(), 1) << "the running job's page only";
+
+  pause.setDuring({});
+  pause.end = EventPause::End::Closing;
+  EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Closing);
+  EXPECT_EQ(reports.pages.size(), 1);
 }
 
 TEST_F(PrintJobTest, RequestDuringThePauseIsDroppedAndTheNextJobRunsAfresh) {

@@ -18,7 +18,8 @@ protected:
   FakeDialogs dialogs;
   FakeAutoPrintFlag flag{events};
   int mainWindowEnabled = 0;
-  PrintJob job{view, printer, clock, pause};
+  FakePageReports reports{events, view};
+  PrintJob job{view, printer, clock, pause, reports.callback()};
   PrintRequests requests{vremeAutoPrinta, job, dialogs, flag, [this] {
                            ++mainWindowEnabled;
                            events.append(QStringLiteral("enable main window"));
@@ -75,7 +76,7 @@ TEST_F(PrintRequestsTest, AutoPrintMarksDoneAndEnablesTheMainWindowAfterThePage)
   vremeAutoPrinta = QStringLiteral("06:30");
   requests.AutoPrintCheck(QStringLiteral("06:31"));
   EXPECT_EQ(events, QStringList({"read flag", "show", "header", "disable view", "show", "print",
-                                 "hide", "set flag", "enable main window"}));
+                                 "hide", "report", "set flag", "enable main window"}));
 
   events.clear();
   requests.AutoPrintCheck(QStringLiteral("06:50"));
@@ -93,6 +94,55 @@ TEST_F(PrintRequestsTest, FailedAutoPrintIsMarkedDoneWithoutABox) {
 
   requests.AutoPrintCheck(QStringLiteral("07:01"));
   EXPECT_EQ(printer.printedHeaders.size(), 1) << "no retry at every cycle end";
+}
+
+// Where the page went, or that it went nowhere, is reported for a print on
+// demand and an automatic one alike; only on demand does a failure bring a
+// box as well. An automatic print that failed is done, and tried (and
+// reported) no more.
+TEST_F(PrintRequestsTest, PagesOnDemandAndAutomaticAreReportedDeliveredOrFailed) {
+  const struct {
+    const char* name;
+    bool automatic;
+    bool printerSucceeds;
+    qsizetype warnings;
+  } cases[] = {
+      {"on demand, delivered", false, true, 0},
+      {"on demand, failed", false, false, 1},
+      {"automatic, delivered", true, true, 0},
+      {"automatic, failed", true, false, 0},
+  };
+  vremeAutoPrinta = QStringLiteral("06:30");
+  const QDateTime now(QDate(2026, 12, 13), QTime(6, 31, 20));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs = FakeDialogs();
+    dialogs.answerYes = true;
+    flag.done = false;
+    clock.set(now);
+    printer.succeed = c.printerSucceeds;
+    reports.pages.clear();
+
+    if (c.automatic)
+      requests.AutoPrintCheck(QStringLiteral("06:31"));
+    else
+      requests.Command2();
+
+    ASSERT_EQ(reports.pages.size(), 1);
+    const ReportedPage& r = reports.pages.front();
+    EXPECT_EQ(r.printed, now);
+    EXPECT_EQ(r.page.delivered, c.printerSucceeds);
+    EXPECT_EQ(r.page.where, c.printerSucceeds ? QStringLiteral("Office") : QString());
+    EXPECT_EQ(r.page.reason, c.printerSucceeds ? QString() : QStringLiteral("printer Office failed"));
+    EXPECT_EQ(dialogs.warnings,
+              QStringList(c.warnings, QStringLiteral("Kelvora MsgBox:|The Graph could not be printed.")));
+    EXPECT_EQ(flag.done, c.automatic);
+
+    if (c.automatic) {
+      requests.AutoPrintCheck(QStringLiteral("06:32"));
+      EXPECT_EQ(reports.pages.size(), 1) << "done: no second page, no second report";
+    }
+  }
 }
 
 TEST_F(PrintRequestsTest, AutoPrintDroppedByARunningJobIsLeftForTheNextCycleEnd) {

@@ -765,6 +765,36 @@ TEST_P(AppPrintGraph, PrintsOnePageOnlyWhenAnsweredYes) {
 INSTANTIATE_TEST_SUITE_P(Answers, AppPrintGraph, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "yes" : "no"); });
 
+// An automatic print that fails at the cycle end brings no box, but the
+// status strip says so, with the time the page's header shows, through later
+// cycles, until a page goes out.
+TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut) {
+  writeFile("Probe.ini", basicSettings(300, "00:00"));
+  m_printer.succeed = false;
+  start();
+  const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
+  const QString failed =
+      QStringLiteral("Last page: not printed at 05.03.2024 10:00 (printer Counter failed)");
+
+  runOneCycle();
+  ASSERT_EQ(pages(), 1);
+  EXPECT_TRUE(strip().contains(failed)) << strip().toStdString();
+  EXPECT_TRUE(m_dialogs.warnings.isEmpty());
+  EXPECT_TRUE(frame().isEnabled());
+
+  m_clock.advanceSeconds(3600);
+  runOneCycle();
+  EXPECT_EQ(pages(), 1) << "done, though it failed";
+  EXPECT_TRUE(strip().contains(failed)) << strip().toStdString();
+
+  m_printer.succeed = true;
+  m_dialogs.answerYes = true;
+  trigger("mnuPrintGraph");
+  EXPECT_EQ(pages(), 2);
+  EXPECT_FALSE(strip().contains(QStringLiteral("not printed"))) << strip().toStdString();
+  EXPECT_TRUE(strip().contains(QStringLiteral("Last page: printer Counter"))) << strip().toStdString();
+}
+
 // A cancelled printer dialog leaves the printing as it was: the next page
 // still goes where it went before.
 TEST_F(AppPrintTest, CancelledPrinterDialogChangesNothing) {

@@ -163,7 +163,8 @@ TEST(MainWindow, StatusStripShowsItsTextWholeOrShortenedWithTheWholeAsTip) {
   ASSERT_NE(strip, nullptr);
   const QString all = QStringLiteral(
       "Sampling stopped   |   File could not be read: 240303.txt   |   Graph: saved: 261212.txt; today's file "
-      "returns at the next period   |   Last page: PDF file 261212-2350.pdf");
+      "returns at the next period   |   Last page: not printed at 13.12.2026 00:00 (file could not be written in "
+      "KelvoraSPrint)   |   Web view on http://192.168.100.100:8080/");
   frame.setStatusText(all);
   EXPECT_EQ(strip->text(), all);
   EXPECT_EQ(strip->toolTip(), QString());

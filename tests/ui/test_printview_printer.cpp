@@ -49,8 +49,6 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     printer.setPageSource(&page);
-    QObject::connect(&printer, &QtPagePrinter::pageDelivered,
-                     [this](const QString& where) { delivered.append(where); });
   }
   QString printFolder() const { return dir.filePath(QStringLiteral("KelvoraSPrint")); }
   // Qt's "Print to File (PDF)", which is also what Qt gives where no
@@ -63,12 +61,21 @@ protected:
     ASSERT_EQ(printer.printer().outputFormat(), QPrinter::PdfFormat);
     ASSERT_EQ(printer.printer().outputFileName(), chosenFile);
   }
-  bool printAt(const QTime& time) { return printer.printPage(QDateTime(QDate(2024, 3, 5), time)); }
+  // Keeps where each page went, and why the last that went nowhere did not.
+  bool printAt(const QTime& time) {
+    const PageOutcome outcome = printer.printPage(QDateTime(QDate(2024, 3, 5), time));
+    if (outcome.delivered)
+      delivered.append(outcome.where);
+    else
+      failure = outcome.reason;
+    return outcome.delivered;
+  }
 
   QTemporaryDir dir;
   TextPage page;
   QtPagePrinter printer{printFolder()};
   QStringList delivered;
+  QString failure;
 };
 
 TEST_F(PagePrinterTest, DefaultsToA4Landscape) {
@@ -192,6 +199,7 @@ TEST_F(PagePrinterTest, PageThatCannotBeWrittenWholeLeavesNoFileAndFails) {
     }
     EXPECT_EQ(entries(folder), QStringList()) << "not even a temporary file";
     EXPECT_TRUE(delivered.isEmpty());
+    EXPECT_EQ(failure, "file could not be written in " + QFileInfo(folder).fileName());
 
     // With room again, the page takes the name nothing was left under.
     ASSERT_TRUE(printAt(QTime(9, 7, 50)));
@@ -266,6 +274,7 @@ TEST_F(PagePrinterTest, PrintFolderThatCannotBeMadeFailsThePage) {
   blocker.close();
   EXPECT_FALSE(printAt(QTime(9, 7)));
   EXPECT_TRUE(delivered.isEmpty());
+  EXPECT_EQ(failure, QStringLiteral("folder KelvoraSPrint could not be made"));
 }
 
 TEST_F(PagePrinterTest, ChosenFolderThatIsGoneIsNotMadeAgain) {
@@ -275,12 +284,13 @@ TEST_F(PagePrinterTest, ChosenFolderThatIsGoneIsNotMadeAgain) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("stick"))));
   EXPECT_FALSE(QFileInfo::exists(printFolder())) << "nor sent elsewhere";
   EXPECT_TRUE(delivered.isEmpty());
+  EXPECT_EQ(failure, QStringLiteral("file could not be written in pages"));
 }
 
 TEST_F(PagePrinterTest, NothingToPrintBeforeThePageSourceIsSet) {
   QtPagePrinter bare(printFolder());
   bare.printer().setOutputFormat(QPrinter::PdfFormat);
-  EXPECT_FALSE(bare.printPage(QDateTime(QDate(2024, 3, 5), QTime(9, 7))));
+  EXPECT_FALSE(bare.printPage(QDateTime(QDate(2024, 3, 5), QTime(9, 7))).delivered);
   EXPECT_FALSE(QFileInfo::exists(printFolder()));
 }
 
@@ -296,7 +306,8 @@ protected:
   FakePrintView view{events};
   FakeClock clock;
   FakePause pause;
-  PrintJob job{view, printer, clock, pause};
+  FakePageReports reports{events, view};
+  PrintJob job{view, printer, clock, pause, reports.callback()};
 };
 
 // The clock passes midnight between any two readings: the file's name and
@@ -307,16 +318,18 @@ TEST_F(PrintJobToFile, NameAndHeaderAgreeAcrossMidnight) {
   ASSERT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
 
   const QString path = QDir(printFolder()).filePath(QStringLiteral("261213-2359.pdf"));
-  EXPECT_EQ(delivered, QStringList({path}));
+  ASSERT_EQ(reports.pages.size(), 1);
+  EXPECT_TRUE(reports.pages[0].page.delivered);
+  EXPECT_EQ(reports.pages[0].page.where, path);
   EXPECT_TRUE(
       pdfText(path).contains(QStringLiteral("Kelvora-Printing date/time: 13.12.2026 23:59")))
       << pdfText(path).toStdString();
 }
 
 // A page that could not be written whole is a failed print: on demand the
-// operator is told in a box; the automatic print tells nobody (no one may
+// operator is told in a box; the automatic print brings no box (no one may
 // be at the screen) and is marked done, so it is not tried again at every
-// cycle end.
+// cycle end. Both are reported as not delivered, with why.
 TEST_F(PrintJobToFile, PageThatCannotBeWrittenIsAFailedPrint) {
   const QString vremeAutoPrinta = QStringLiteral("06:30");
   FakeDialogs dialogs;
@@ -334,7 +347,11 @@ TEST_F(PrintJobToFile, PageThatCannotBeWrittenIsAFailedPrint) {
     EXPECT_EQ(mainWindowEnabled, 1);
   }
   EXPECT_EQ(entries(printFolder()), QStringList());
-  EXPECT_TRUE(delivered.isEmpty());
+  ASSERT_EQ(reports.pages.size(), 2) << "on demand and automatic";
+  for (const ReportedPage& r : reports.pages) {
+    EXPECT_FALSE(r.page.delivered);
+    EXPECT_EQ(r.page.reason, QStringLiteral("file could not be written in KelvoraSPrint"));
+  }
   EXPECT_FALSE(view.visible);
 }
 
