@@ -30,9 +30,9 @@ public:
   void countLogLine(bool written);
 
 private:
-  // Takes in what is read from the shared state and the day of the clock;
-  // the facts and their version are const to a reader, so these two are
-  // mutable.
+  // Takes in what is read from the shared state and the clock's day, a new
+  // version for each that changed. A reader sees the facts as const, so
+  // what this refreshes is mutable.
   void readShared() const;
   template <typename T>
   void take(T& fact, const T& now) const;
