@@ -20,4 +20,5 @@ done = function(summary, latency, requests)
   io.write(string.format("%s_p99 %.3f ms\n", name, latency:percentile(99) / 1000))
   io.write(string.format("%s_throughput %.0f requests/s\n", name, summary.requests / (summary.duration / 1e6)))
   io.write(string.format("%s_errors %d count\n", name, errors))
+  io.write(string.format("%s_requests %d count\n", name, summary.requests))
 end

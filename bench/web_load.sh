@@ -2,12 +2,24 @@
 # The web view under load, with the real program beside the simulated panel
 # (STime 10) in a temporary folder. Prints "name value unit" lines:
 # - wrk, 50 connections for 10 s each against /api/now and /metrics:
-#   latency p50 and p99 and throughput;
-# - wrk, 50 connections for 60 s against both: meanwhile, how far the
-#   simulator saw the requests V01..V04 from their schedule (V02, V03, V04
-#   2, 4 and 6 s after V01, the next V01 18 s after it), beside the same
-#   figure before the load; and the log lines lost (V04 answers without a
-#   line in the day file).
+#   latency p50 and p99 and throughput; and of the program meanwhile, its
+#   processor time per request and the share of the run its event loop was
+#   ready but waited for a core (the machine's other work);
+# - wrk, 50 connections for 60 s against both: the same, and meanwhile how
+#   far the simulator saw the requests V01..V04 from their schedule (V02,
+#   V03, V04 2, 4 and 6 s after V01, the next V01 18 s after it), beside the
+#   same figure before the load; and the log lines lost (V04 answers without
+#   a line in the day file).
+# wrk is a load generator that needs a core of its own: sharing the
+# program's, it would take turns with the server it measures, and the
+# latency would be its own queue. So with two cores or more the program runs
+# on core 0 and wrk on core 1 (the simulator where the system puts it), and
+# the 50 connections are one wrk thread. The program also runs in a session
+# of its own, as a desktop starts it: the system shares a core fairly
+# between sessions, and in this script's session the program would share
+# one fair part with wrk. The cores each got and the load average before and
+# after are printed: on a shared machine other sessions still take turns on
+# the program's core, which the waiting share shows.
 #   bench/web_load.sh [build folder]      (WEB_LOAD_SECONDS=60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +39,16 @@ trap cleanup EXIT
 # Seconds since midnight, as the simulator's time stamps are read below.
 now() { date +'%H %M %S.%N' | awk '{ printf "%.3f", $1 * 3600 + $2 * 60 + $3 }'; }
 
+# The program's core and wrk's: different ones where there are two, the
+# one there is otherwise. setsid replaces itself with the program (a
+# background job here leads no process group), so $! below is the program.
+wrk_core=$(( $(nproc) >= 2 ? 1 : 0 ))
+program_on=(setsid taskset -c 0)
+wrk_on=(taskset -c "$wrk_core")
+echo "web_load_core_program 0 core"
+echo "web_load_core_wrk $wrk_core core"
+echo "web_load_loadavg_before $(cut -d' ' -f1 /proc/loadavg) load"
+
 port=18080
 while ss -ltn "sport = :$port" | grep -q LISTEN; do port=$((port + 1)); done
 cp "$build/kelvoras" "$work/Probe"
@@ -35,8 +57,9 @@ printf '"127.0.0.1",%d,""\r\n' "$port" > "$work/ProbeWeb.ini"
 "$build/panelsim" --folder "$work" --port 1 > "$work/panel.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [[ -e "$work/COM1" ]] && break; sleep 0.1; done
-QT_QPA_PLATFORM=offscreen "$work/Probe" > "$work/program.log" 2>&1 &
-pids+=($!)
+QT_QPA_PLATFORM=offscreen "${program_on[@]}" "$work/Probe" > "$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
 for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/metrics" > /dev/null && break; sleep 0.1; done
 
 # Steady state: the first log line is written; then a period without load.
@@ -45,12 +68,30 @@ for _ in $(seq 300); do [[ -s "$day" ]] && break; sleep 0.1; done
 sleep 18
 quiet_end=$(now)
 
+# One wrk run: its figures, then the program's processor time per request
+# and the share of the run its event loop (the main thread) waited for a
+# core, from /proc.
+ticks_per_second=$(getconf CLK_TCK)
+processor_ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
+waited_ns() { awk '{ print $2 }' "/proc/$program/schedstat"; }
+load() {  # figure name, paths, seconds
+  local ticks waited out requests
+  ticks=$(processor_ticks); waited=$(waited_ns)
+  out=$(WEB_PATHS=$2 WEB_FIGURE=$1 "${wrk_on[@]}" wrk -t1 -c50 -d"$3s" -s "$script" "http://127.0.0.1:$port")
+  grep -E '^web_' <<< "$out"
+  requests=$(awk -v n="$1_requests" '$1 == n { print $2 }' <<< "$out")
+  awk -v name="$1" -v ticks=$(( $(processor_ticks) - ticks )) -v hz="$ticks_per_second" \
+      -v waited=$(( $(waited_ns) - waited )) -v requests="$requests" -v seconds="$3" 'BEGIN {
+    printf "%s_program_processor_per_request %.0f us\n", name, requests ? ticks / hz * 1e6 / requests : 0
+    printf "%s_program_waiting_for_a_core %.0f %%\n", name, waited / (seconds * 1e7)
+  }'
+}
+
 for path in /api/now /metrics; do
-  WEB_PATHS=$path WEB_FIGURE="web${path//\//_}" wrk -t2 -c50 -d10s -s "$script" "http://127.0.0.1:$port" | grep -E '^web_'
+  load "web${path//\//_}" "$path" 10
 done
 load_start=$(now)
-WEB_PATHS="/api/now /metrics" WEB_FIGURE=web_load_${seconds}s wrk -t2 -c50 -d"${seconds}s" -s "$script" \
-  "http://127.0.0.1:$port" | grep -E '^web_'
+load "web_load_${seconds}s" "/api/now /metrics" "$seconds"
 load_end=$(now)
 sleep 8  # the last period's V04 answer and its line
 
@@ -84,3 +125,4 @@ awk -v quietEnd="$quiet_end" -v loadStart="$load_start" -v loadEnd="$load_end" '
 lines=$(grep -c $'\r$' "$day" || true)
 echo "web_load_log_lines_written $lines count"
 echo "web_load_log_lines_lost $(( $(cat "$work/answers") - lines )) count"
+echo "web_load_loadavg_after $(cut -d' ' -f1 /proc/loadavg) load"

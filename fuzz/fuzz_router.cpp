@@ -9,6 +9,7 @@
 #include "web/chartpainter.h"
 #include "web/dayfiles.h"
 #include "web/webrouter.h"
+#include "web/setfacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,8 @@ struct Site {
       : log(dir.filePath("ProbeLog")),
         days(log),
         charts(days, painter, [] { return qint64(0); }),
-        router(token, [] { WebFacts f; f.today = QStringLiteral("240305"); return f; }, days, charts) {
+        router(token, facts, days, charts) {
+    facts.current.today = QStringLiteral("240305");
     QDir().mkdir(log);
     write(dir.filePath("Probe.ini"), Secret);
     write(dir.filePath("secret.txt"), Secret);
@@ -48,6 +50,7 @@ struct Site {
   QTemporaryDir dir;
   QString log;
   AccessToken token{QString()};
+  SetFacts facts;
   DayFiles days;
   NoChart painter;
   ChartImages charts;

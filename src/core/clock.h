@@ -7,4 +7,7 @@ class Clock {
 public:
   virtual ~Clock() = default;
   virtual QDateTime now() const = 0;
+  // The same moment in milliseconds since 1970 UTC, for a caller that reads
+  // the clock often and needs the local time only when the second changes.
+  virtual qint64 msecsSinceEpoch() const { return now().toMSecsSinceEpoch(); }
 };

@@ -3,3 +3,7 @@
 QDateTime SystemClock::now() const {
   return QDateTime::currentDateTime();
 }
+
+qint64 SystemClock::msecsSinceEpoch() const {
+  return QDateTime::currentMSecsSinceEpoch();
+}

@@ -4,8 +4,8 @@
 #include "web/chartimages.h"
 #include "web/dayfiles.h"
 #include "web/daylist.h"
+#include "web/factssource.h"
 #include "web/metricstext.h"
-#include "web/nowjson.h"
 #include "web/webpage.h"
 
 #include <algorithm>
@@ -32,9 +32,9 @@ bool isDigits(QByteArrayView text) {
 }
 }  // namespace
 
-WebRouter::WebRouter(const AccessToken& token, std::function<WebFacts()> facts,
-                     const DayFiles& days, ChartImages& charts)
-    : m_token(token), m_facts(std::move(facts)), m_days(days), m_charts(charts) {}
+WebRouter::WebRouter(const AccessToken& token, const FactsSource& facts, const DayFiles& days,
+                     ChartImages& charts)
+    : m_token(token), m_facts(facts), m_bodies(facts), m_days(days), m_charts(charts) {}
 
 std::optional<QByteArray> WebRouter::queryValue(const QByteArray& query, QByteArrayView name) {
   for (const QByteArray& pair : query.split('&')) {
@@ -82,8 +82,8 @@ WebResponse WebRouter::route(const WebRequest& request) const {
                          "frame-ancestors 'none'");
     return page;
   }
-  if (path == "/api/now") return fresh("application/json", NowJson::of(m_facts()));
-  if (path == "/metrics") return fresh(MetricsText::ContentType, MetricsText::of(m_facts()));
+  if (path == "/api/now") return fresh("application/json", m_bodies.nowJson());
+  if (path == "/metrics") return fresh(MetricsText::ContentType, m_bodies.metrics());
   if (path == "/chart.png") return chart(request.query);
   if (path == "/days" || path == DaysPrefix) return dayList(request.query);
   if (path.startsWith(DaysPrefix)) return dayFile(path.mid(DaysPrefix.size()));
@@ -91,7 +91,7 @@ WebResponse WebRouter::route(const WebRequest& request) const {
 }
 
 WebResponse WebRouter::chart(const QByteArray& query) const {
-  const QByteArray day = queryValue(query, "day").value_or(m_facts().today.toLatin1());
+  const QByteArray day = queryValue(query, "day").value_or(m_facts.facts().today.toLatin1());
   if (!DayFiles::isDay(day)) return notFound();
   int width = ChartImages::DefaultWidth;
   if (const std::optional<QByteArray> asked = queryValue(query, "width")) {

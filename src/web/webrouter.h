@@ -1,14 +1,14 @@
 #pragma once
 
-#include "web/webfacts.h"
+#include "web/factsbodies.h"
 #include "web/webmessage.h"
 
-#include <functional>
 #include <optional>
 
 class AccessToken;
 class ChartImages;
 class DayFiles;
+class FactsSource;
 
 // Maps one request to its response. Read-only: nothing here changes the
 // program's state. In this order:
@@ -20,9 +20,10 @@ class DayFiles;
 //   matched as it came, still percent-encoded, so an encoded name matches
 //   nothing; a day file's name is six digits and ".txt", and DayFiles
 //   decides whether such a file may be served.
+// The bodies of /api/now and /metrics are made once per version of the facts.
 class WebRouter {
 public:
-  WebRouter(const AccessToken& token, std::function<WebFacts()> facts, const DayFiles& days,
+  WebRouter(const AccessToken& token, const FactsSource& facts, const DayFiles& days,
             ChartImages& charts);
 
   WebResponse route(const WebRequest& request) const;
@@ -37,7 +38,8 @@ private:
   WebResponse dayList(const QByteArray& query) const;
 
   const AccessToken& m_token;
-  std::function<WebFacts()> m_facts;
+  const FactsSource& m_facts;
+  mutable FactsBodies m_bodies;  // a cache: serving it changes nothing
   const DayFiles& m_days;
   ChartImages& m_charts;
 };

@@ -12,40 +12,64 @@ WebSnapshot::WebSnapshot(const Module1& state, std::function<bool()> samplingRun
   for (int k = 1; k <= 8; ++k) m_facts.outputs[k - 1].label = QStringLiteral("Out%1").arg(k);
 }
 
-WebFacts WebSnapshot::facts() const {
-  WebFacts facts = m_facts;
+const WebFacts& WebSnapshot::facts() const {
+  readShared();
+  return m_facts;
+}
+
+quint64 WebSnapshot::version() const {
+  readShared();
+  return m_version;
+}
+
+template <typename T>
+void WebSnapshot::take(T& fact, const T& now) const {
+  if (fact == now) return;
+  fact = now;
+  ++m_version;
+}
+
+void WebSnapshot::readShared() const {
   const std::array<const QString*, 4> labels = {&m_state.Naziv1, &m_state.Naziv2, &m_state.Naziv3,
                                                 &m_state.Naziv4};
-  for (int k = 0; k < 4; ++k) facts.values[k].label = *labels[k];
-  facts.sTime = m_state.STime;
-  facts.samplingRunning = m_samplingRunning();
-  facts.today = m_clock.now().toString(QStringLiteral("yyMMdd"));
-  return facts;
+  for (int k = 0; k < 4; ++k) take(m_facts.values[k].label, *labels[k]);
+  take(m_facts.sTime, int(m_state.STime));
+  take(m_facts.samplingRunning, m_samplingRunning());
+  const qint64 second = m_clock.msecsSinceEpoch() / 1000;
+  if (second == m_daySecond) return;
+  m_daySecond = second;
+  take(m_facts.today, m_clock.now().toString(QStringLiteral("yyMMdd")));
 }
 
 void WebSnapshot::setReadout(int k, const QString& text) {
   m_facts.values.at(k - 1).readout = text;
+  ++m_version;
 }
 
 void WebSnapshot::setValue(int k, float value) {
   m_facts.values.at(k - 1).value = value;
   m_facts.lastReply = m_clock.now();
+  ++m_version;
 }
 
 void WebSnapshot::setStatus(const QString& caption, BgrColour colour) {
   m_facts.statusText = caption;
   m_facts.statusColour = colour;
+  ++m_version;
 }
 
 void WebSnapshot::setOutputColour(int k, BgrColour colour) {
   m_facts.outputs.at(k - 1).on = colour == Colours::OutputOn;
+  ++m_version;
 }
 
 void WebSnapshot::setPanelLabels(const QString& panelLabel, const std::array<QString, 8>& outputLabels) {
   m_facts.panelLabel = panelLabel;
   for (int k = 0; k < 8; ++k) m_facts.outputs[k].label = outputLabels[k];
+  ++m_version;
 }
 
 void WebSnapshot::countLogLine(bool written) {
   ++(written ? m_facts.linesWritten : m_facts.writeFailures);
+  ++m_version;
 }

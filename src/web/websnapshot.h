@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/webfacts.h"
+#include "web/factssource.h"
 
 #include <QString>
 #include <array>
@@ -11,13 +11,16 @@ struct Module1;
 
 // The facts the web view serves, kept up to date from what the panel link,
 // the panel settings and the daily log report, plus what is read from the
-// shared state when asked (the labels, STime, whether sampling runs).
-class WebSnapshot {
+// shared state when asked (the labels, STime, whether sampling runs, the
+// day). Every report and every change read from the shared state gives a
+// new version.
+class WebSnapshot : public FactsSource {
 public:
   WebSnapshot(const Module1& state, std::function<bool()> samplingRunning, const Clock& clock,
               QString programName);
 
-  WebFacts facts() const;
+  const WebFacts& facts() const override;
+  quint64 version() const override;
 
   void setReadout(int k, const QString& text);  // k = 1..4
   void setValue(int k, float value);            // a recognised reply: also its time
@@ -27,8 +30,19 @@ public:
   void countLogLine(bool written);
 
 private:
+  // Takes in what is read from the shared state and the clock's day, a new
+  // version for each that changed. A reader sees the facts as const, so
+  // what this refreshes is mutable.
+  void readShared() const;
+  template <typename T>
+  void take(T& fact, const T& now) const;
+
   const Module1& m_state;
   std::function<bool()> m_samplingRunning;
   const Clock& m_clock;
-  WebFacts m_facts;
+  mutable WebFacts m_facts;
+  mutable quint64 m_version = 1;
+  // The second since 1970 in which the day was last read: a day begins on a
+  // whole second, so within one the day stays as read.
+  mutable qint64 m_daySecond = -1;
 };

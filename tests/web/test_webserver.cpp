@@ -92,6 +92,28 @@ TEST_F(Server, ClosesAConnectionWithoutAWholeRequestAfterTheIdleTime) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5000));
 }
 
+// The bytes of an answer as they go out: a status line with the standard
+// reason phrase of each status the router gives, the fields every answer
+// carries, then the router's, and the body unless the request was HEAD.
+TEST(WebServerAnswer, IsWrittenAsHttp) {
+  struct Case {
+    int status;
+    const char* statusLine;
+  };
+  for (const Case& c : {Case{200, "HTTP/1.1 200 OK\r\n"}, Case{400, "HTTP/1.1 400 Bad Request\r\n"},
+                        Case{401, "HTTP/1.1 401 Unauthorized\r\n"}, Case{404, "HTTP/1.1 404 Not Found\r\n"},
+                        Case{405, "HTTP/1.1 405 Method Not Allowed\r\n"},
+                        Case{503, "HTTP/1.1 503 Service Unavailable\r\n"}}) {
+    SCOPED_TRACE(c.status);
+    const WebResponse answer{c.status, "text/plain", {{"Allow", "GET, HEAD"}, {"Retry-After", "1"}}, "body\n"};
+    const QByteArray fields = "Content-Type: text/plain\r\nContent-Length: 5\r\n"
+                              "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\n"
+                              "Allow: GET, HEAD\r\nRetry-After: 1\r\n\r\n";
+    EXPECT_EQ(WebServer::bytesOf(answer, true), c.statusLine + fields + "body\n");
+    EXPECT_EQ(WebServer::bytesOf(answer, false), c.statusLine + fields);
+  }
+}
+
 TEST(WebServerStart, FailsOnAPortInUse) {
   RouterFixture f;
   WebServer first(f.router);

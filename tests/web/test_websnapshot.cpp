@@ -1,12 +1,20 @@
 // The snapshot: what it keeps from the link's reports and what it reads from
-// the shared state when asked; and how log lines are counted.
+// the shared state when asked; how log lines are counted; and the bodies
+// made from it, kept until it changes.
 #include "core/module1.h"
 #include "testsupport/fakes.h"
+#include "web/factsbodies.h"
+#include "web/metricstext.h"
+#include "web/nowjson.h"
 #include "web/websnapshot.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -57,6 +65,55 @@ TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
   EXPECT_EQ(facts.periodSeconds(), 18);
   EXPECT_FALSE(facts.samplingRunning);
   EXPECT_EQ(facts.today, clock.now().toString("yyMMdd"));
+}
+
+// Every change, reported or read from the shared state, gives bodies made
+// anew; without one the same bytes are served again, not made again.
+TEST(WebSnapshot, BodiesFollowEveryChangeAndAreKeptBetween) {
+  Module1 state;
+  state.STime = 10;
+  bool running = true;
+  FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 999)));
+  WebSnapshot snapshot(state, [&running] { return running; }, clock, QStringLiteral("Probe"));
+  FactsBodies bodies(snapshot);
+  std::array<QString, 8> outs;
+  outs.fill(QStringLiteral("x"));
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes = {
+      {"midnight", [&] { clock.set(QDateTime(QDate(2024, 3, 6), QTime(0, 0))); }},
+      {"value", [&] { snapshot.setValue(1, 21.5f); }},
+      {"same value later", [&] { clock.advanceSeconds(18); snapshot.setValue(1, 21.5f); }},
+      {"readout", [&] { snapshot.setReadout(1, QStringLiteral("21,5")); }},
+      {"status", [&] { snapshot.setStatus(QStringLiteral("Waiting for comm..."), Colours::LightGreen); }},
+      {"output", [&] { snapshot.setOutputColour(8, Colours::OutputOn); }},
+      {"panel labels", [&] { snapshot.setPanelLabels(QStringLiteral("Boiler room"), outs); }},
+      {"line written", [&] { snapshot.countLogLine(true); }},
+      {"line lost", [&] { snapshot.countLogLine(false); }},
+      {"label", [&] { state.Naziv4 = QStringLiteral("Flue:"); }},
+      {"STime", [&] { state.STime = 20; }},
+      {"sampling stopped", [&] { running = false; }},
+  };
+  QByteArray now = bodies.nowJson();
+  QByteArray metrics = bodies.metrics();
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.make();
+    const QByteArray nowAfter = bodies.nowJson();
+    EXPECT_NE(nowAfter, now);
+    EXPECT_EQ(nowAfter, NowJson::of(snapshot.facts()));
+    EXPECT_EQ(bodies.metrics(), MetricsText::of(snapshot.facts()));
+    now = nowAfter;
+    metrics = bodies.metrics();
+  }
+
+  clock.advanceSeconds(5);
+  EXPECT_EQ(bodies.nowJson().constData(), now.constData());
+  EXPECT_EQ(bodies.metrics().constData(), metrics.constData());
+  EXPECT_EQ(QJsonDocument::fromJson(now).object()["today"].toString(), "240306");
 }
 
 }  // namespace

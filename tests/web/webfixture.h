@@ -5,6 +5,7 @@
 #include "web/chartpainter.h"
 #include "web/dayfiles.h"
 #include "web/webrouter.h"
+#include "setfacts.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ public:
         accessToken(token),
         days(logFolder),
         charts(days, painter, [this] { return clockMs; }),
-        router(accessToken, [this] { return facts; }, days, charts) {
+        router(accessToken, source, days, charts) {
     QDir().mkdir(logFolder);
     facts.today = QStringLiteral("240305");
   }
@@ -46,7 +47,8 @@ public:
 
   QTemporaryDir dir;
   QString logFolder;
-  WebFacts facts;
+  SetFacts source;
+  WebFacts& facts = source.current;
   qint64 clockMs = 1000000;
   AccessToken accessToken;
   DayFiles days;
