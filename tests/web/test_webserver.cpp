@@ -57,7 +57,9 @@ TEST_F(Server, RefusesHostileRequestsAndServesOnAfterThem) {
     SCOPED_TRACE(c.name);
     HttpExchange hostile(server.port());
     EXPECT_EQ(hostile.send(c.request).status, c.status);
-    if (c.status == 431) EXPECT_TRUE(hostile.waitClosed(CappedTcpServer::RefusedLingerMs * 10));
+    if (c.status == 431) {
+      EXPECT_TRUE(hostile.waitClosed(CappedTcpServer::RefusedLingerMs * 10));
+    }
     HttpExchange next(server.port());
     EXPECT_EQ(next.send(HttpExchange::get("/metrics")).status, 200);
   }
