@@ -1,5 +1,6 @@
 // The web view's chart image of a day of 8640 lines (a 10-second period):
-// the first draw after the day file changed (read, parse, draw, PNG), and a
+// the first draw after the day file changed (read, parse, draw, PNG), for a
+// day of smooth values and for one whose probe jumps every period, and a
 // request answered from the cache.
 
 #include "web/chartimages.h"
@@ -17,10 +18,11 @@ namespace {
 constexpr int DayLines = 8640;
 
 // The log folder with one full day: values that rise and fall through the
-// day by some degrees, with the tenths that a probe's noise gives.
+// day by some degrees, with the tenths that a probe's noise gives; on a
+// jumpy day the fourth probe swings 6 degrees between periods.
 class FullDay {
 public:
-  FullDay() : days(dir.path()) {
+  explicit FullDay(bool jumpy) : days(dir.path()) {
     QByteArray bytes;
     for (int line = 0; line < DayLines; ++line) {
       const int minute = line / 6;
@@ -29,7 +31,7 @@ public:
       const int wave = (line % 1440 < 720 ? line % 1440 : 1440 - line % 1440) / 36;
       const double noise = (line * 7919 % 13 - 6) / 20.0;
       bytes += '"' + time + "\"," + QByteArray::number(20 + wave / 4.0 + noise) + ',' +
-               QByteArray::number(30 - wave / 8.0) + ",0," + QByteArray::number(15.5 + noise) + "\r\n";
+               QByteArray::number(30 - wave / 8.0) + ",0," + QByteArray::number(jumpy ? 15.5 + 6 * (line % 2) : 15.5 + noise) + "\r\n";
     }
     QFile file(QDir(dir.path()).filePath("240305.txt"));
     file.open(QIODevice::WriteOnly);
@@ -40,20 +42,30 @@ public:
 };
 
 FullDay& fullDay() {
-  static FullDay day;
+  static FullDay day(false);
   return day;
 }
 
-void BM_WebChartFirstDraw(benchmark::State& state) {
+FullDay& jumpyDay() {
+  static FullDay day(true);
+  return day;
+}
+
+void firstDraws(benchmark::State& state, FullDay& day) {
   ChartPng painter;
   qint64 clockMs = 0;
   for (auto _ : state) {
     // A new cache each time: every request is the first after a change.
-    ChartImages charts(fullDay().days, painter, [&clockMs] { return clockMs += ChartImages::MinDrawGapMs; });
+    ChartImages charts(day.days, painter, [&clockMs] { return clockMs += ChartImages::MinDrawGapMs; });
     benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth));
   }
 }
+
+void BM_WebChartFirstDraw(benchmark::State& state) { firstDraws(state, fullDay()); }
 BENCHMARK(BM_WebChartFirstDraw)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_WebChartFirstDrawJumpyDay(benchmark::State& state) { firstDraws(state, jumpyDay()); }
+BENCHMARK(BM_WebChartFirstDrawJumpyDay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_WebChartCached(benchmark::State& state) {
   ChartPng painter;

@@ -12,7 +12,7 @@ constexpr int PrintChartWidth = 15435;
 constexpr int PrintChartHeight = 11295;
 }  // namespace
 
-ChartPng::ChartPng() : m_chart(std::make_unique<ChartWidget>(ChartLook::print())) {}
+ChartPng::ChartPng() : m_chart(std::make_unique<ChartWidget>(ChartLook::image())) {}
 
 ChartPng::~ChartPng() = default;
 

@@ -7,8 +7,8 @@
 class ChartWidget;
 
 // The print view's chart, drawn off screen into an image: the same chart
-// code and look (white page, black texts, the page's series colours and
-// line widths), at the print view's proportions.
+// code and look (white page, black texts, the page's series colours), at
+// the print view's proportions, with lines a pixel wide.
 class ChartPng : public ChartPainter {
 public:
   ChartPng();
