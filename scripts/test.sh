@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test: the
 # suite (unit, widget, serial-link and end-to-end tests, and the fuzz seed
 # corpus), the platform's file layer built for Windows and tested under Wine,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target for a bounded time.
+# the suite but its end-to-end tier under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -24,8 +24,13 @@ cmake --build build-mingw -j "$jobs"
 echo "mingw-w64 build and Wine run: $((SECONDS - started)) s"
 
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+# Line tables only (-g1): enough for the sanitizers' reports, and lighter to
+# build. The end-to-end tier, minutes of waiting on the
+# program's own schedule, runs once, in the plain build; the web suite still
+# runs the sanitized program against a browser and Prometheus.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELVORAS_SANITIZE=ON -DKELVORAS_BENCH=OFF >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DKELVORAS_SANITIZE=ON -DKELVORAS_BENCH=OFF -DKELVORAS_E2E=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp:print_suppressions=0" \
