@@ -1,7 +1,8 @@
 #include "core/programlocation.h"
 
+#include "core/filenametext.h"
+
 #include <QDir>
-#include <QStringDecoder>
 
 ProgramLocation::ProgramLocation(QString folder, QString name)
     : m_folder(std::move(folder)), m_name(std::move(name)) {}
@@ -11,11 +12,15 @@ ProgramLocation ProgramLocation::ofExecutable(QString folder, const QString& fil
   return ProgramLocation(std::move(folder), point < 0 ? fileName : fileName.left(point));
 }
 
-QString ProgramLocation::fileNameText(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8,
-                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  const QString text = utf8.decode(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+ProgramLocation ProgramLocation::withFolders(QString logFolder, QString printFolder) const {
+  ProgramLocation placed = *this;
+  placed.m_logFolder = std::move(logFolder);
+  placed.m_printFolder = std::move(printFolder);
+  return placed;
+}
+
+QString ProgramLocation::displayName() const {
+  return FileNameText::forDisplay(m_name);
 }
 
 QString ProgramLocation::iniPath() const {
@@ -27,9 +32,11 @@ QString ProgramLocation::panelIniPath() const {
 }
 
 QString ProgramLocation::logFolder() const {
+  if (!m_logFolder.isEmpty()) return m_logFolder;
   return m_folder + QDir::separator() + m_name + QStringLiteral("Log");
 }
 
 QString ProgramLocation::printFolder() const {
+  if (!m_printFolder.isEmpty()) return m_printFolder;
   return m_folder + QDir::separator() + m_name + QStringLiteral("Print");
 }

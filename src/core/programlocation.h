@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 
 // Where the program lives: the folder of the running executable and its
@@ -15,15 +14,14 @@ public:
   // extension (the text after its last point).
   static ProgramLocation ofExecutable(QString folder, const QString& fileName);
 
-  // A file name as the file system stores it, as text: its bytes read as
-  // UTF-8 where they are that; a name that is not (made on a system of an
-  // 8-bit character set) is read one byte a character in Latin-1, the
-  // character set of the program's own files, so "Pr\xfc" + "fer" reads
-  // "Prüfer" and two names that differ in their bytes differ as text.
-  static QString fileNameText(QByteArrayView bytes);
+  // The same, with its log and print folders reached elsewhere (through
+  // handles held open, where Qt cannot spell the program's name).
+  ProgramLocation withFolders(QString logFolder, QString printFolder) const;
 
   const QString& folder() const { return m_folder; }
+  // As the file system stores it (see FileNameText).
   const QString& name() const { return m_name; }
+  QString displayName() const;
 
   QString iniPath() const;        // <folder>/<name>.ini
   QString panelIniPath() const;   // <folder>/<name>Panel1.ini
@@ -33,4 +31,6 @@ public:
 private:
   QString m_folder;
   QString m_name;
+  QString m_logFolder;    // formed from the folder and the name when empty
+  QString m_printFolder;  // the same
 };

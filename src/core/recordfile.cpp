@@ -3,9 +3,9 @@
 #include "core/numberrule.h"
 #include "core/numbertext.h"
 #include "platform/durable/durablefile.h"
+#include "platform/durable/wholefile.h"
 #include "platform/nativepath.h"
 
-#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -168,7 +168,7 @@ void RecordItemReader::fill(qsizetype count) {
   }
 }
 
-// Out of line: DurableFile is complete only here.
+// Out of line: DurableFile and FileReplacement are complete only here.
 RecordFile::RecordFile() = default;
 
 RecordFile::~RecordFile() {
@@ -177,21 +177,24 @@ RecordFile::~RecordFile() {
 
 bool RecordFile::open(const QString& path, Mode mode) {
   close();
-  const QFileInfo info(path);
+  // The file layer takes the path's own bytes: a name that Qt cannot spell
+  // (not UTF-8) is still this file.
   switch (mode) {
-    case Mode::Read:
-      if (!info.isFile()) return false;
-      m_file.setFileName(path);
-      if (!m_file.open(QIODevice::ReadOnly)) return false;
+    case Mode::Read: {
+      const int descriptor = openFileForReading(nativePath(path));
+      if (descriptor < 0) return false;
+      if (!m_file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        closeFileForReading(descriptor);
+        return false;
+      }
       m_reader.emplace(m_file);
       break;
+    }
     case Mode::WriteAnew:
-      // The new file is renamed over the old one: never over a device.
-      if (info.exists() && !info.isFile()) return false;
       // Where the folder takes no new file, this fails (there is no
       // fallback to rewriting the file in place).
-      m_saveFile.setFileName(path);
-      if (!m_saveFile.open(QIODevice::WriteOnly)) return false;
+      m_replacement = beginFileReplacement(nativePath(path));
+      if (!m_replacement) return false;
       break;
     case Mode::Append:
       m_appendFile = openDurableFile(nativePath(path));
@@ -216,8 +219,9 @@ bool RecordFile::ReadRecordItems(const QList<RecordTarget>& targets) {
 bool RecordFile::close() {
   bool closedWell = true;
   if (m_mode == Mode::WriteAnew) {
-    // Committing after a failed line only drops the temporary file.
-    closedWell = m_saveFile.commit() && !m_writeFailed;
+    // After a failed line the replacement is dropped, and with it its file.
+    closedWell = !m_writeFailed && m_replacement->commit();
+    m_replacement.reset();
   } else {
     m_reader.reset();
     m_file.close();
@@ -229,9 +233,8 @@ bool RecordFile::close() {
 
 bool RecordFile::writeAnewLine(const QByteArray& line) {
   if (m_writeFailed) return false;
-  if (m_saveFile.write(line) == line.size() && m_saveFile.flush()) return true;
+  if (m_replacement->write(std::string_view(line.constData(), std::size_t(line.size())))) return true;
   m_writeFailed = true;
-  m_saveFile.cancelWriting();
   return false;
 }
 

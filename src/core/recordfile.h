@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QIODevice>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <variant>
 
 class DurableFile;
+class FileReplacement;
 
 // One item of a record line, and one target that a read fills.
 using RecordItem = std::variant<qint16, QString, float>;
@@ -113,7 +113,7 @@ private:
 
   std::optional<Mode> m_mode;
   QFile m_file;           // reading
-  QSaveFile m_saveFile;   // writing anew
+  std::unique_ptr<FileReplacement> m_replacement;  // writing anew
   std::unique_ptr<DurableFile> m_appendFile;
   std::optional<RecordItemReader> m_reader;
   bool m_writeFailed = false;

@@ -1,6 +1,7 @@
 #include "core/settingseditor.h"
 
 #include "core/dialogs.h"
+#include "core/filenametext.h"
 #include "core/timer.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ QString SettingsEditor::timeFormatWarningTitle() { return QStringLiteral("Input 
 QString SettingsEditor::writeFailedTitle() { return QStringLiteral("Settings not saved!"); }
 
 QString SettingsEditor::writeFailedText() const {
-  return QStringLiteral("The settings file could not be written:") + QStringLiteral("\r\n") + m_iniPath +
+  return QStringLiteral("The settings file could not be written:") + QStringLiteral("\r\n") + FileNameText::forDisplay(m_iniPath) +
          QStringLiteral("\r\n") +
          QStringLiteral("The settings in use are unchanged. Make the program's folder writable and press "
                         "Save - Close again, or close this window to leave the settings as they are.");

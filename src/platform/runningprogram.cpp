@@ -4,9 +4,26 @@
 
 #if defined(Q_OS_LINUX)
 
+#include "core/filenametext.h"
+#include "platform/durable/durablefile.h"
+
 #include <QFile>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The folder at `path`, made when missing, as a path through a handle to it
+// held open until the program ends.
+std::optional<QString> heldFolder(const QByteArray& path, const QByteArray& parent) {
+  if (::mkdir(path.constData(), 0777) == 0) syncFolderToDisk(parent.toStdString());
+  const int handle = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return std::nullopt;
+  return QStringLiteral("/proc/self/fd/%1").arg(handle);
+}
+
+}  // namespace
 
 std::optional<ProgramLocation> locateRunningProgram() {
   QByteArray path(256, Qt::Uninitialized);
@@ -29,7 +46,16 @@ std::optional<ProgramLocation> locateRunningProgram() {
     if (handle < 0) return std::nullopt;
     folder = QStringLiteral("/proc/self/fd/%1").arg(handle);
   }
-  return ProgramLocation::ofExecutable(folder, ProgramLocation::fileNameText(path.mid(slash + 1)));
+  const ProgramLocation location = ProgramLocation::ofExecutable(folder, FileNameText::fromBytes(path.mid(slash + 1)));
+  if (!FileNameText::holdsKeptBytes(location.name())) return location;
+  // Qt cannot spell the name. The settings files go only to the file layer,
+  // which takes the name's bytes; the log and print folders, which Qt's
+  // classes reach, are made now and reached through handles.
+  const QByteArray base = folderBytes + '/' + FileNameText::toBytes(location.name());
+  const std::optional<QString> logFolder = heldFolder(base + "Log", folderBytes);
+  const std::optional<QString> printFolder = heldFolder(base + "Print", folderBytes);
+  if (!logFolder || !printFolder) return std::nullopt;
+  return location.withFolders(*logFolder, *printFolder);
 }
 
 #elif defined(Q_OS_WIN)

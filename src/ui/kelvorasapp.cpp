@@ -97,7 +97,7 @@ KelvorasApp::~KelvorasApp() {
 }
 
 void KelvorasApp::Main() {
-  m_frmMain.setProgramName(m_location.name());
+  m_frmMain.setProgramName(m_location.displayName());
   m_basicSettings.LoadSettings();
   showSamplingState();
   m_frmMain.placeChildren(Panel1().window, Graf1().window);

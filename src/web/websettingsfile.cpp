@@ -1,20 +1,22 @@
 #include "web/websettingsfile.h"
 
 #include "core/recordfile.h"
+#include "platform/durable/wholefile.h"
+#include "platform/nativepath.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 QString WebSettingsFile::path(const QString& folder, const QString& programName) {
   return folder + QDir::separator() + programName + QStringLiteral("Web.ini");
 }
 
 WebSettingsFile::Result WebSettingsFile::read(const QString& path) {
-  const QFileInfo info(path);
-  if (!info.exists() && !info.isSymLink()) return {State::Missing, {}};
+  // Looked up by the file layer, which takes a name Qt cannot spell.
+  const PathEntry entry = lookUpEntry(nativePath(path));
+  if (entry.kind == PathEntry::Kind::Missing) return {State::Missing, {}};
   // An empty file (touch ProbeWeb.ini) means the defaults; RecordFile treats
   // it as a file that ends before its first item.
-  if (info.isFile() && info.size() == 0) return {State::Read, {}};
+  if (entry.kind == PathEntry::Kind::RegularFile && entry.size == 0) return {State::Read, {}};
 
   RecordFile file;
   QString address;

@@ -24,7 +24,7 @@ std::unique_ptr<WebSide> WebSide::startIfConfigured(const ProgramLocation& locat
                                                     const std::function<void(const QString&)>& report) {
   const QString path = WebSettingsFile::path(location.folder(), location.name());
   const WebSettingsFile::Result read = WebSettingsFile::read(path);
-  const QString fileName = location.name() + QStringLiteral("Web.ini");
+  const QString fileName = location.displayName() + QStringLiteral("Web.ini");
   switch (read.state) {
     case WebSettingsFile::State::Missing:
       return nullptr;
@@ -46,7 +46,7 @@ std::unique_ptr<WebSide> WebSide::startIfConfigured(const ProgramLocation& locat
 
 WebSide::WebSide(const ProgramLocation& location, Sources sources, const WebSettings& settings)
     : m_snapshot(sources.state, [&cycle = sources.cycle] { return cycle.isRunning(); }, sources.clock,
-                 location.name()),
+                 location.displayName()),
       m_token(settings.token),
       m_days(location.logFolder()),
       m_chartPng(std::make_unique<ChartPng>()),

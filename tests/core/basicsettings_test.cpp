@@ -1,4 +1,5 @@
 #include "core/basicsettings.h"
+#include "core/filenametext.h"
 #include "core/settingsfieldlimits.h"
 #include "testsupport/filesizelimit.h"
 #include "qtprinters.h"
@@ -7,7 +8,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -291,5 +297,31 @@ TEST_F(BasicSettingsTest, ASaveThenLoadRestartsOnlyWithSampling) {
   EXPECT_TRUE(m_cycle.isRunning());
   EXPECT_EQ(m_state.TimerCount, 5);
 }
+
+#ifndef Q_OS_WIN
+// A program named in bytes Qt cannot spell (Latin-1): its settings are read
+// from, and saved to, the file named with exactly those bytes.
+TEST_F(BasicSettingsTest, ANameThatIsNotUtf8ReadsAndSavesItsOwnFile) {
+  namespace fs = std::filesystem;
+  const fs::path latin1 = fs::path(m_dir.path().toStdString()) / "Pr\xfc" "fer.ini";
+  {
+    std::ofstream out(latin1, std::ios::binary);
+    out << "20,\"06:00\",\"Cold\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n";
+  }
+  BasicSettings settings(m_state.settingsValues(), m_state.IniPath,
+                         ProgramLocation(m_dir.path(), FileNameText::fromBytes("Pr\xfc" "fer")), m_cycle, m_targets);
+  settings.LoadSettings();
+  EXPECT_EQ(m_state.STime, 20);
+  EXPECT_EQ(m_state.Naziv4, "d");
+
+  m_state.VremeAutoPrinta = "07:30";
+  ASSERT_TRUE(settings.SaveSettings());
+  std::ifstream in(latin1, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "20,\"07:30\",\"Cold\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n");
+  std::vector<fs::path> names{fs::directory_iterator(latin1.parent_path()), fs::directory_iterator()};
+  EXPECT_EQ(names, std::vector<fs::path>{latin1});
+}
+#endif
 
 }  // namespace

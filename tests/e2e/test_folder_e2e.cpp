@@ -1,7 +1,7 @@
 // The program in a folder, and under a name, that are not valid UTF-8 (made
-// on a system of an 8-bit character set): it finds its folder byte for byte,
-// reads its settings beside itself, logs there, and writes nothing anywhere
-// else, whatever the working folder. The real program runs against the
+// on a system of an 8-bit character set): it finds its folder and name byte
+// for byte, reads its settings beside itself under the name's own bytes,
+// logs there, and writes nothing anywhere else, whatever the working folder. The real program runs against the
 // simulated panel; being named in bytes Qt cannot spell, it is started with
 // posix_spawn.
 #include "programrun.h"
@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 // Bytes that are not UTF-8: "Kühlraum" and "Prüfer" in Latin-1.
 const std::string LatinFolder = "K\xfchlraum";
 const std::string LatinName = "Pr\xfc" "fer";
-// The name as the program spells its files: the same letters in UTF-8.
-const std::string NameText = "Pr\xc3\xbc" "fer";
+// The same letters in UTF-8: no file may be spelled so.
+const std::string Utf8Name = "Pr\xc3\xbc" "fer";
 
 std::set<std::string> entries(const fs::path& folder) {
   std::set<std::string> names;
@@ -98,8 +98,8 @@ TEST(ProgramFolder, AFolderAndANameThatAreNotUtf8KeepTheProgramsFilesThere) {
   fs::copy_file(KELVORAS_BINARY_DIR "/kelvoras", executable);
   fs::create_symlink(device, folder / "COM1");
   // Settings beside the program: a 10-second period and the panel's address 7.
-  put(folder / (NameText + ".ini"), ProgramRun::basicSettings(10).toStdString());
-  put(folder / (NameText + "Panel1.ini"),
+  put(folder / (LatinName + ".ini"), ProgramRun::basicSettings(10).toStdString());
+  put(folder / (LatinName + "Panel1.ini"),
       "\"1\",\"9600\",\"7\",\"Cold room\"\r\n"
       "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"\r\n");
   const std::set<std::string> parentBefore = entries(parent);
@@ -119,7 +119,7 @@ TEST(ProgramFolder, AFolderAndANameThatAreNotUtf8KeepTheProgramsFilesThere) {
   EXPECT_EQ(rx[4].payload, "7V01\\x0d");
 
   // The first period's line, in the log folder beside the program.
-  const fs::path logFolder = folder / (NameText + "Log");
+  const fs::path logFolder = folder / (LatinName + "Log");
   const fs::path dayFile = logFolder / (QDate::currentDate().toString("yyMMdd").toStdString() + ".txt");
   ASSERT_TRUE(run.waitUntil([&] { return contents(dayFile).find("\r\n") != std::string::npos; }, 10000));
   EXPECT_EQ(entries(logFolder), std::set<std::string>{dayFile.filename().string()});
@@ -129,9 +129,14 @@ TEST(ProgramFolder, AFolderAndANameThatAreNotUtf8KeepTheProgramsFilesThere) {
   // was put there and the log folder.
   EXPECT_TRUE(entries(working.path().toStdString()).empty());
   EXPECT_EQ(entries(parent), parentBefore);
-  EXPECT_EQ(entries(folder), (std::set<std::string>{"COM1", LatinName, NameText + ".ini",
-                                                    NameText + "Panel1.ini", NameText + "Log"}));
-  EXPECT_FALSE(fs::exists(fs::path("/") / (NameText + ".ini")));
+  // The print folder is made at the start, with the log folder.
+  EXPECT_EQ(entries(folder), (std::set<std::string>{"COM1", LatinName, LatinName + ".ini",
+                                                    LatinName + "Panel1.ini", LatinName + "Log",
+                                                    LatinName + "Print"}));
+  EXPECT_TRUE(fs::is_empty(folder / (LatinName + "Print")));
+  for (const char* root : {"/", "/proc/self/fd"})
+    for (const std::string& name : {LatinName, Utf8Name})
+      EXPECT_FALSE(fs::exists(fs::path(root) / (name + ".ini"))) << root << "/" << name;
 }
 
 }  // namespace

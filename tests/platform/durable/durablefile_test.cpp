@@ -1,6 +1,8 @@
-// The file layer under the log, on the system it was built for: the same
-// cases run on Linux and, built with mingw-w64, on Windows (under Wine).
+// The file layer under the log and the settings files, on the system it was
+// built for: the same cases run on Linux and, built with mingw-w64, on
+// Windows (under Wine).
 #include "platform/durable/durablefile.h"
+#include "platform/durable/wholefile.h"
 #include "tailcases.h"
 
 #include <fstream>
@@ -13,9 +15,11 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -214,5 +218,133 @@ TEST_F(DurableFileTest, ADeviceAndAFolderAreRefused) {
   EXPECT_TRUE(fs::is_directory(path("folder")));
   EXPECT_EQ(entries().size(), 1u);
 }
+
+// Everything a descriptor from openFileForReading holds, read to its end.
+std::string readAll(int descriptor) {
+  std::string bytes;
+  char buffer[256];
+  for (;;) {
+#ifdef _WIN32
+    const int got = ::_read(descriptor, buffer, sizeof buffer);
+#else
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+#endif
+    if (got <= 0) break;
+    bytes.append(buffer, std::size_t(got));
+  }
+  closeFileForReading(descriptor);
+  return bytes;
+}
+
+// The whole of `bytes` in place of the file at `file`, or false.
+bool replace(const fs::path& file, const std::string& bytes) {
+  const std::unique_ptr<FileReplacement> replacement = beginFileReplacement(file);
+  return replacement && replacement->write(bytes) && replacement->commit();
+}
+
+TEST_F(DurableFileTest, AFileIsReplacedWholeAndNothingElseIsLeft) {
+  ASSERT_TRUE(replace(path("settings.ini"), "1,\"a\"\r\n"));
+  EXPECT_EQ(contents(path("settings.ini")), "1,\"a\"\r\n");
+  {
+    const std::unique_ptr<FileReplacement> replacement = beginFileReplacement(path("settings.ini"));
+    ASSERT_TRUE(replacement);
+    EXPECT_TRUE(replacement->write("2,\"b\"\r\n"));
+    EXPECT_TRUE(replacement->write("3\r\n"));
+    EXPECT_EQ(contents(path("settings.ini")), "1,\"a\"\r\n");  // not before the commit
+    EXPECT_TRUE(replacement->commit());
+  }
+  EXPECT_EQ(contents(path("settings.ini")), "2,\"b\"\r\n3\r\n");
+  ASSERT_TRUE(replace(path("settings.ini"), ""));
+  EXPECT_EQ(contents(path("settings.ini")), "");
+  EXPECT_EQ(entries(), std::vector<fs::path>{path("settings.ini")});
+}
+
+TEST_F(DurableFileTest, AReplacementDroppedBeforeItsCommitLeavesTheOldFileAlone) {
+  put(path("settings.ini"), "old");
+  {
+    const std::unique_ptr<FileReplacement> replacement = beginFileReplacement(path("settings.ini"));
+    ASSERT_TRUE(replacement);
+    EXPECT_TRUE(replacement->write("new"));
+    EXPECT_EQ(entries().size(), 2u);
+  }
+  EXPECT_EQ(contents(path("settings.ini")), "old");
+  EXPECT_EQ(entries(), std::vector<fs::path>{path("settings.ini")});
+}
+
+TEST_F(DurableFileTest, WhatIsNoRegularFileIsNotReplacedAndNothingIsCreated) {
+  ASSERT_TRUE(fs::create_directory(path("folder")));
+  EXPECT_FALSE(beginFileReplacement(path("folder")));
+  EXPECT_TRUE(fs::is_directory(path("folder")));
+  EXPECT_FALSE(beginFileReplacement(path("missing") / "settings.ini"));
+#ifndef _WIN32
+  const Pipe pipe(m_dir);
+  ASSERT_TRUE(pipe.isValid());
+  EXPECT_FALSE(beginFileReplacement(pipe.path()));
+  EXPECT_EQ(entries().size(), 2u);
+#else
+  EXPECT_EQ(entries().size(), 1u);
+#endif
+}
+
+TEST_F(DurableFileTest, OnlyARegularFileIsOpenedForReading) {
+  put(path("settings.ini"), "1,2\r\n");
+  const int descriptor = openFileForReading(path("settings.ini"));
+  ASSERT_GE(descriptor, 0);
+  EXPECT_EQ(readAll(descriptor), "1,2\r\n");
+
+  ASSERT_TRUE(fs::create_directory(path("folder")));
+#ifdef _WIN32
+  const fs::path device = L"NUL";
+  const Pipe pipe;
+#else
+  const fs::path device = "/dev/null";
+  const Pipe pipe(m_dir);
+#endif
+  ASSERT_TRUE(pipe.isValid());
+  for (const fs::path& refused : {path("missing"), path("folder"), device, pipe.path()})
+    EXPECT_EQ(openFileForReading(refused), -1) << refused.string();
+}
+
+TEST_F(DurableFileTest, AnEntryIsLookedUpForWhatItIs) {
+  put(path("settings.ini"), "12345");
+  ASSERT_TRUE(fs::create_directory(path("folder")));
+  const PathEntry file = lookUpEntry(path("settings.ini"));
+  EXPECT_EQ(file.kind, PathEntry::Kind::RegularFile);
+  EXPECT_EQ(file.size, 5u);
+  EXPECT_EQ(lookUpEntry(path("folder")).kind, PathEntry::Kind::Other);
+  EXPECT_EQ(lookUpEntry(path("missing")).kind, PathEntry::Kind::Missing);
+}
+
+#ifndef _WIN32
+// A name that is not UTF-8 (made on a system of an 8-bit character set) is
+// written and read under exactly its bytes.
+TEST_F(DurableFileTest, ANameThatIsNotUtf8IsReplacedAndReadUnderItsOwnBytes) {
+  const fs::path latin1 = m_dir / "Pr\xfc" "fer.ini";
+  ASSERT_TRUE(replace(latin1, "1\r\n"));
+  EXPECT_EQ(entries(), std::vector<fs::path>{latin1});
+  EXPECT_EQ(lookUpEntry(latin1).kind, PathEntry::Kind::RegularFile);
+  const int descriptor = openFileForReading(latin1);
+  ASSERT_GE(descriptor, 0);
+  EXPECT_EQ(readAll(descriptor), "1\r\n");
+}
+
+// A settings file that is a link stays one: the file it names is replaced,
+// and keeps its permissions; a link that leads nowhere is no file to read.
+TEST_F(DurableFileTest, ALinkIsFollowedAndTheFileItNamesKeepsItsPermissions) {
+  put(path("real.ini"), "old");
+  ASSERT_EQ(::chmod(path("real.ini").c_str(), 0640), 0);
+  fs::create_symlink("real.ini", path("settings.ini"));
+  ASSERT_TRUE(replace(path("settings.ini"), "new"));
+  EXPECT_TRUE(fs::is_symlink(path("settings.ini")));
+  EXPECT_EQ(contents(path("real.ini")), "new");
+  struct stat status {};
+  ASSERT_EQ(::stat(path("real.ini").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(entries().size(), 2u);
+
+  fs::create_symlink("nowhere.ini", path("dangling.ini"));
+  EXPECT_EQ(lookUpEntry(path("dangling.ini")).kind, PathEntry::Kind::Other);
+}
+#endif
 
 }  // namespace

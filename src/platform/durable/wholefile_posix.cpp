@@ -1,0 +1,104 @@
+#include "platform/durable/wholefile.h"
+
+#include "platform/durable/durablefile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+PathEntry lookUpEntry(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0)
+    return S_ISREG(status.st_mode) ? PathEntry{PathEntry::Kind::RegularFile, std::uint64_t(status.st_size)}
+                                   : PathEntry{PathEntry::Kind::Other, 0};
+  return ::lstat(path.c_str(), &status) == 0 ? PathEntry{PathEntry::Kind::Other, 0} : PathEntry{};
+}
+
+int openFileForReading(const std::filesystem::path& path) {
+  // O_NONBLOCK: opening a FIFO that has no writer would wait for one. The
+  // type is checked on the open file itself.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void closeFileForReading(int descriptor) {
+  ::close(descriptor);
+}
+
+namespace {
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+class PosixFileReplacement final : public FileReplacement {
+public:
+  PosixFileReplacement(std::string target, std::string temporary, int fd)
+      : m_target(std::move(target)), m_temporary(std::move(temporary)), m_fd(fd) {}
+  ~PosixFileReplacement() override {
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_committed) ::unlink(m_temporary.c_str());
+  }
+  PosixFileReplacement(const PosixFileReplacement&) = delete;
+  PosixFileReplacement& operator=(const PosixFileReplacement&) = delete;
+
+  bool write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes.remove_prefix(std::size_t(written));
+    }
+    return true;
+  }
+
+  bool commit() override {
+    if (m_fd < 0) return false;
+    const bool flushed = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!flushed || !closed || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) return false;
+    m_committed = true;
+    syncFolderToDisk(std::filesystem::path(m_target).parent_path());
+    return true;
+  }
+
+private:
+  std::string m_target;
+  std::string m_temporary;
+  int m_fd;
+  bool m_committed = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::path& path) {
+  std::string target = path.native();
+  struct stat status {};
+  if (::lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    char resolved[PATH_MAX];
+    if (!::realpath(target.c_str(), resolved)) return nullptr;
+    target = resolved;
+  }
+  const bool existed = ::stat(target.c_str(), &status) == 0;
+  if (existed && !S_ISREG(status.st_mode)) return nullptr;
+
+  std::string temporary = target + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  auto replacement = std::make_unique<PosixFileReplacement>(target, temporary, fd);
+  if (::fchmod(fd, existed ? status.st_mode & 07777 : newFileMode()) != 0) return nullptr;
+  return replacement;
+}
