@@ -52,8 +52,8 @@ QString SettingsEditor::timeFormatWarningTitle() { return QStringLiteral("Input 
 QString SettingsEditor::writeFailedTitle() { return QStringLiteral("Settings not saved!"); }
 
 QString SettingsEditor::writeFailedText() const {
-  return QStringLiteral("The settings file could not be written:") + QStringLiteral("\r\n") + FileNameText::forDisplay(m_iniPath) +
-         QStringLiteral("\r\n") +
+  return QStringLiteral("The settings file could not be written:") + QStringLiteral("\r\n") +
+         FileNameText::forDisplay(m_iniPath) + QStringLiteral("\r\n") +
          QStringLiteral("The settings in use are unchanged. Make the program's folder writable and press "
                         "Save - Close again, or close this window to leave the settings as they are.");
 }

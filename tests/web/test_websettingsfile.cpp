@@ -1,8 +1,11 @@
 // The web settings file: its presence turns the view on; what it may hold.
 #include "web/websettingsfile.h"
 
+#include "core/filenametext.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,5 +77,26 @@ TEST(WebSettingsFile, IsUnreadableWhenNoRegularFile) {
   ASSERT_TRUE(QFile::link(dir.filePath("gone"), path));
   EXPECT_EQ(WebSettingsFile::read(path).state, WebSettingsFile::State::Unreadable);
 }
+
+#ifndef Q_OS_WIN
+// A program named in bytes Qt cannot spell (Latin-1) finds its web settings
+// file under those bytes, and no other spelling stands in for it.
+TEST(WebSettingsFile, ANameThatIsNotUtf8FindsItsOwnFile) {
+  QTemporaryDir dir;
+  const QString path = WebSettingsFile::path(dir.path(), FileNameText::fromBytes("Pr\xfc" "fer"));
+  EXPECT_EQ(WebSettingsFile::read(path).state, WebSettingsFile::State::Missing);
+  {
+    std::ofstream utf8(QFile::encodeName(dir.filePath(QStringLiteral("Pr\u00fc" "ferWeb.ini"))).toStdString());
+  }
+  EXPECT_EQ(WebSettingsFile::read(path).state, WebSettingsFile::State::Missing);
+  {
+    std::ofstream latin1(dir.path().toStdString() + "/Pr\xfc" "ferWeb.ini", std::ios::binary);
+    latin1 << "\"127.0.0.1\",8181,\"t\"\r\n";
+  }
+  const WebSettingsFile::Result read = WebSettingsFile::read(path);
+  EXPECT_EQ(read.state, WebSettingsFile::State::Read);
+  EXPECT_EQ(read.settings.port, 8181);
+}
+#endif
 
 }  // namespace
