@@ -321,6 +321,7 @@ TEST_F(BasicSettingsTest, ANameThatIsNotUtf8ReadsAndSavesItsOwnFile) {
             "20,\"07:30\",\"Cold\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n");
   std::vector<fs::path> names{fs::directory_iterator(latin1.parent_path()), fs::directory_iterator()};
   EXPECT_EQ(names, std::vector<fs::path>{latin1});
+  fs::remove(latin1);  // Qt cannot spell it to remove it with its folder
 }
 #endif
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -89,13 +90,15 @@ TEST(WebSettingsFile, ANameThatIsNotUtf8FindsItsOwnFile) {
     std::ofstream utf8(QFile::encodeName(dir.filePath(QStringLiteral("Pr\u00fc" "ferWeb.ini"))).toStdString());
   }
   EXPECT_EQ(WebSettingsFile::read(path).state, WebSettingsFile::State::Missing);
+  const std::string latin1 = dir.path().toStdString() + "/Pr\xfc" "ferWeb.ini";
   {
-    std::ofstream latin1(dir.path().toStdString() + "/Pr\xfc" "ferWeb.ini", std::ios::binary);
-    latin1 << "\"127.0.0.1\",8181,\"t\"\r\n";
+    std::ofstream file(latin1, std::ios::binary);
+    file << "\"127.0.0.1\",8181,\"t\"\r\n";
   }
   const WebSettingsFile::Result read = WebSettingsFile::read(path);
   EXPECT_EQ(read.state, WebSettingsFile::State::Read);
   EXPECT_EQ(read.settings.port, 8181);
+  std::remove(latin1.c_str());  // Qt cannot spell it to remove it with its folder
 }
 #endif
 

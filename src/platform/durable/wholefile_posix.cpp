@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,10 +39,18 @@ void closeFileForReading(int descriptor) {
 
 namespace {
 
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// A new file beside `target` under a name no one else took: the created
+// file gets 0666 less the umask, as any new file of the program.
+int createBeside(const std::string& target, std::string& temporary) {
+  static std::mt19937 names{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(names()));
+    temporary = target + suffix;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
 class PosixFileReplacement final : public FileReplacement {
@@ -95,10 +105,10 @@ std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::pat
   const bool existed = ::stat(target.c_str(), &status) == 0;
   if (existed && !S_ISREG(status.st_mode)) return nullptr;
 
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = createBeside(target, temporary);
   if (fd < 0) return nullptr;
   auto replacement = std::make_unique<PosixFileReplacement>(target, temporary, fd);
-  if (::fchmod(fd, existed ? status.st_mode & 07777 : newFileMode()) != 0) return nullptr;
+  if (existed && ::fchmod(fd, status.st_mode & 07777) != 0) return nullptr;
   return replacement;
 }
