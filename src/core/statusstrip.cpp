@@ -33,12 +33,13 @@ void StatusStrip::setFileUnreadable(const QString& path) {
   changed();
 }
 
-void StatusStrip::setPageDelivered(const QString& where) {
-  // Pages kept as files are always PDF files.
-  if (where.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-    m_lastPage = QStringLiteral("Last page: PDF file ") + fileName(where);
-  else
-    m_lastPage = QStringLiteral("Last page: printer ") + where;
+void StatusStrip::setPagePrinted(const QString& printer) {
+  m_lastPage = QStringLiteral("Last page: printer ") + printer;
+  changed();
+}
+
+void StatusStrip::setPageKept(const QString& path) {
+  m_lastPage = QStringLiteral("Last page: PDF file ") + fileName(path);
   changed();
 }
 

@@ -23,8 +23,9 @@ public:
   // A file chosen to be shown could not be read; the notice stays until the
   // chart shows another file.
   void setFileUnreadable(const QString& path);
-  // A page went to a printer (its name) or into a PDF file (its path).
-  void setPageDelivered(const QString& where);
+  // A page went to the printer `printer`, or into the PDF file at `path`.
+  void setPagePrinted(const QString& printer);
+  void setPageKept(const QString& path);
   // A page was not printed; printed is the time its header shows, reason
   // why in a few words, empty when not known. The notice stays until a
   // later page is delivered.

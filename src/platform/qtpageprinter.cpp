@@ -41,7 +41,7 @@ PageOutcome QtPagePrinter::printPage(const QDateTime& printed) {
   const QString name = m_printer.printerName();
   if (!m_source->paintPage(m_printer) || m_printer.printerState() == QPrinter::Error)
     return PageOutcome::failed(QStringLiteral("printer %1 failed").arg(name));
-  return PageOutcome::deliveredTo(name);
+  return PageOutcome::printedOn(name);
 }
 
 PageOutcome QtPagePrinter::printToFile(const QString& folder, const QDateTime& printed) {
@@ -64,5 +64,5 @@ PageOutcome QtPagePrinter::printToFile(const QString& folder, const QDateTime& p
   if (path.isEmpty())
     return PageOutcome::failed(
         QStringLiteral("file could not be written in %1").arg(QDir(folder).dirName()));
-  return PageOutcome::deliveredTo(path);
+  return PageOutcome::keptAs(path);
 }

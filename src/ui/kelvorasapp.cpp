@@ -39,8 +39,10 @@ struct KelvorasApp::Print {
   explicit Print(KelvorasApp& app)
       : job(view, *app.m_platform.pagePrinter, *app.m_platform.clock, *app.m_platform.pause,
             [&app](const QDateTime& printed, const PageOutcome& page) {
-              if (page.delivered)
-                app.m_statusStrip.setPageDelivered(page.where);
+              if (page.delivered && page.intoFile)
+                app.m_statusStrip.setPageKept(page.where);
+              else if (page.delivered)
+                app.m_statusStrip.setPagePrinted(page.where);
               else
                 app.m_statusStrip.setPageFailed(printed, page.reason);
             }),

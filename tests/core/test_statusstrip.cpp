@@ -70,19 +70,21 @@ TEST(StatusStrip, SeparatorsOfEitherKindNameTheSameFile) {
 
 TEST(StatusStrip, SaysWhereTheLastPageWent) {
   run({
-      {"printer", [](StatusStrip& s) { s.setPageDelivered("HP_LaserJet_4250"); },
+      {"printer", [](StatusStrip& s) { s.setPagePrinted("HP_LaserJet_4250"); },
        QStringLiteral("Last page: printer HP_LaserJet_4250")},
-      {"pdf file", [](StatusStrip& s) { s.setPageDelivered("/opt/kelvoras/ProbePrint/261213-2350.pdf"); },
+      {"pdf file", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-2350.pdf"); },
        QStringLiteral("Last page: PDF file 261213-2350.pdf")},
-      {"pdf file in capitals", [](StatusStrip& s) { s.setPageDelivered("/tmp/PAGE.PDF"); },
-       QStringLiteral("Last page: PDF file PAGE.PDF")},
+      {"a file named in the printer dialog", [](StatusStrip& s) { s.setPageKept("/tmp/page"); },
+       QStringLiteral("Last page: PDF file page")},
+      {"a printer named like a file", [](StatusStrip& s) { s.setPagePrinted("Reports.pdf"); },
+       QStringLiteral("Last page: printer Reports.pdf")},
       {"not printed, with why", [](StatusStrip& s) {
          s.setPageFailed(QDateTime(QDate(2026, 12, 13), QTime(0, 0, 59)), "file could not be written in ProbePrint");
        }, QStringLiteral("Last page: not printed at 13.12.2026 00:00 (file could not be written in ProbePrint)")},
       {"not printed again, why not known", [](StatusStrip& s) {
          s.setPageFailed(QDateTime(QDate(2027, 1, 4), QTime(23, 59, 1)), QString());
        }, QStringLiteral("Last page: not printed at 04.01.2027 23:59")},
-      {"printer again", [](StatusStrip& s) { s.setPageDelivered("Office"); },
+      {"printer again", [](StatusStrip& s) { s.setPagePrinted("Office"); },
        QStringLiteral("Last page: printer Office")},
   });
 }
@@ -105,7 +107,7 @@ TEST(StatusStrip, AFailedPageIsToldUntilAPageIsDelivered) {
          s.setSamplingStopped(false);
          logLine(s);
        }, TodayText + Sep + failed},
-      {"a page into a file", [](StatusStrip& s) { s.setPageDelivered("/opt/kelvoras/ProbePrint/261213-0812.pdf"); },
+      {"a page into a file", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-0812.pdf"); },
        TodayText + Sep + "Last page: PDF file 261213-0812.pdf"},
   });
 }
@@ -128,7 +130,7 @@ TEST(StatusStrip, SaysThatSamplingIsStoppedFirst) {
       {"stopped", [](StatusStrip& s) { s.setSamplingStopped(true); }, QStringLiteral("Sampling stopped")},
       {"with the rest", [](StatusStrip& s) {
          s.setShownFile(Saved);
-         s.setPageDelivered("Office");
+         s.setPagePrinted("Office");
          s.setFileUnreadable("/x/bad.txt");
        }, "Sampling stopped" + Sep + "File could not be read: bad.txt" + Sep + SavedText + Sep +
               "Last page: printer Office"},

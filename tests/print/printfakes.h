@@ -55,7 +55,7 @@ public:
     printedTimes.append(printed);
     visibleWhenPrinted = m_view.visible;
     enabledWhenPrinted = m_view.enabled;
-    return succeed ? PageOutcome::deliveredTo(where) : PageOutcome::failed(failure);
+    return succeed ? PageOutcome::printedOn(where) : PageOutcome::failed(failure);
   }
 
   bool succeed = true;

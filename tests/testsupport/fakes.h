@@ -103,19 +103,22 @@ public:
 
 // A printer that keeps no page: it counts the pages asked of it, and runs
 // onPrint at each while the print view stands as printed. A page goes to
-// the printer `name`, or, when it does not succeed, nowhere for `failure`.
+// the printer `name` (or into the file `name` with intoFile), or, when it
+// does not succeed, nowhere for `failure`.
 class CountingPagePrinter : public PagePrinter {
 public:
   PageOutcome printPage(const QDateTime& printed) override {
     ++pages;
     lastPrinted = printed;
     if (onPrint) onPrint();
-    return succeed ? PageOutcome::deliveredTo(name) : PageOutcome::failed(failure);
+    if (!succeed) return PageOutcome::failed(failure);
+    return intoFile ? PageOutcome::keptAs(name) : PageOutcome::printedOn(name);
   }
 
   int pages = 0;
   QDateTime lastPrinted;  // the time of printing of the last page
   bool succeed = true;
+  bool intoFile = false;
   QString name = QStringLiteral("Counter");
   QString failure = QStringLiteral("printer Counter failed");
   std::function<void()> onPrint;

@@ -793,6 +793,12 @@ TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut
   EXPECT_EQ(pages(), 2);
   EXPECT_FALSE(strip().contains(QStringLiteral("not printed"))) << strip().toStdString();
   EXPECT_TRUE(strip().contains(QStringLiteral("Last page: printer Counter"))) << strip().toStdString();
+
+  m_printer.intoFile = true;
+  m_printer.name = QStringLiteral("/opt/kelvoras/ProbePrint/240305-1100.pdf");
+  trigger("mnuPrintGraph");
+  EXPECT_EQ(pages(), 3);
+  EXPECT_TRUE(strip().contains(QStringLiteral("Last page: PDF file 240305-1100.pdf"))) << strip().toStdString();
 }
 
 // A cancelled printer dialog leaves the printing as it was: the next page

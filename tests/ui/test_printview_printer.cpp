@@ -320,6 +320,7 @@ TEST_F(PrintJobToFile, NameAndHeaderAgreeAcrossMidnight) {
   const QString path = QDir(printFolder()).filePath(QStringLiteral("261213-2359.pdf"));
   ASSERT_EQ(reports.pages.size(), 1);
   EXPECT_TRUE(reports.pages[0].page.delivered);
+  EXPECT_TRUE(reports.pages[0].page.intoFile);
   EXPECT_EQ(reports.pages[0].page.where, path);
   EXPECT_TRUE(
       pdfText(path).contains(QStringLiteral("Kelvora-Printing date/time: 13.12.2026 23:59")))
