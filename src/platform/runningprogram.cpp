@@ -14,13 +14,18 @@
 
 namespace {
 
-// The folder at `path`, made when missing, as a path through a handle to it
-// held open until the program ends.
-std::optional<QString> heldFolder(const QByteArray& path, const QByteArray& parent) {
-  if (::mkdir(path.constData(), 0777) == 0) syncFolderToDisk(parent.toStdString());
+// The folder at `path` by a name Qt can spell: through a handle to it held
+// open until the program ends.
+std::optional<QString> throughHandle(const QByteArray& path) {
   const int handle = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (handle < 0) return std::nullopt;
   return QStringLiteral("/proc/self/fd/%1").arg(handle);
+}
+
+// The same, the folder made first when missing (and its parent synced).
+std::optional<QString> madeThroughHandle(const QByteArray& path, const QByteArray& parent) {
+  if (::mkdir(path.constData(), 0777) == 0) syncFolderToDisk(parent.toStdString());
+  return throughHandle(path);
 }
 
 }  // namespace
@@ -41,19 +46,19 @@ std::optional<ProgramLocation> locateRunningProgram() {
   const QByteArray folderBytes = slash == 0 ? QByteArray("/") : path.left(slash);
   QString folder = QFile::decodeName(folderBytes);
   if (QFile::encodeName(folder) != folderBytes) {
-    // Held open until the program ends: the folder's only name Qt can spell.
-    const int handle = ::open(folderBytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0) return std::nullopt;
-    folder = QStringLiteral("/proc/self/fd/%1").arg(handle);
+    const std::optional<QString> held = throughHandle(folderBytes);
+    if (!held) return std::nullopt;
+    folder = *held;
   }
-  const ProgramLocation location = ProgramLocation::ofExecutable(folder, FileNameText::fromBytes(path.mid(slash + 1)));
+  const ProgramLocation location =
+      ProgramLocation::ofExecutable(folder, FileNameText::fromBytes(path.mid(slash + 1)));
   if (!FileNameText::holdsKeptBytes(location.name())) return location;
   // Qt cannot spell the name. The settings files go only to the file layer,
   // which takes the name's bytes; the log and print folders, which Qt's
   // classes reach, are made now and reached through handles.
   const QByteArray base = folderBytes + '/' + FileNameText::toBytes(location.name());
-  const std::optional<QString> logFolder = heldFolder(base + "Log", folderBytes);
-  const std::optional<QString> printFolder = heldFolder(base + "Print", folderBytes);
+  const std::optional<QString> logFolder = madeThroughHandle(base + "Log", folderBytes);
+  const std::optional<QString> printFolder = madeThroughHandle(base + "Print", folderBytes);
   if (!logFolder || !printFolder) return std::nullopt;
   return location.withFolders(*logFolder, *printFolder);
 }
