@@ -42,5 +42,5 @@ PrintJob::Outcome PrintJob::C_Print() {
   m_running = false;
   if (closing) return Outcome::Closing;
   if (m_reported) m_reported(printed, page);
-  return page.delivered ? Outcome::Printed : Outcome::Failed;
+  return page.delivered() ? Outcome::Printed : Outcome::Failed;
 }

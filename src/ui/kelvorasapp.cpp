@@ -39,12 +39,17 @@ struct KelvorasApp::Print {
   explicit Print(KelvorasApp& app)
       : job(view, *app.m_platform.pagePrinter, *app.m_platform.clock, *app.m_platform.pause,
             [&app](const QDateTime& printed, const PageOutcome& page) {
-              if (page.delivered && page.intoFile)
-                app.m_statusStrip.setPageKept(page.where);
-              else if (page.delivered)
-                app.m_statusStrip.setPagePrinted(page.where);
-              else
-                app.m_statusStrip.setPageFailed(printed, page.reason);
+              switch (page.destination) {
+                case PageOutcome::Destination::Printer:
+                  app.m_statusStrip.setPagePrinted(page.where);
+                  break;
+                case PageOutcome::Destination::File:
+                  app.m_statusStrip.setPageKept(page.where);
+                  break;
+                case PageOutcome::Destination::Nowhere:
+                  app.m_statusStrip.setPageFailed(printed, page.reason);
+                  break;
+              }
             }),
         requests(app.m_state.VremeAutoPrinta, job, *app.m_platform.dialogs, app,
                  [&app] { app.m_frmMain.setEnabled(true); }) {

@@ -120,7 +120,7 @@ TEST_F(PrintJobTest, EveryPageIsReportedDeliveredOrNotWithItsHeadersTime) {
     const ReportedPage& r = reports.pages.front();
     EXPECT_EQ(r.printed, read);
     EXPECT_EQ(view.header, QStringLiteral(" Kelvora-Printing date/time: 13.12.2026 23:59"));
-    EXPECT_EQ(r.page.delivered, c.printerSucceeds);
+    EXPECT_EQ(r.page.delivered(), c.printerSucceeds);
     EXPECT_EQ(r.page.where, c.where);
     EXPECT_EQ(r.page.reason, c.failure);
     EXPECT_FALSE(r.viewVisible) << "reported once the view is hidden again";

@@ -131,7 +131,7 @@ TEST_F(PrintRequestsTest, PagesOnDemandAndAutomaticAreReportedDeliveredOrFailed)
     ASSERT_EQ(reports.pages.size(), 1);
     const ReportedPage& r = reports.pages.front();
     EXPECT_EQ(r.printed, now);
-    EXPECT_EQ(r.page.delivered, c.printerSucceeds);
+    EXPECT_EQ(r.page.delivered(), c.printerSucceeds);
     EXPECT_EQ(r.page.where, c.printerSucceeds ? QStringLiteral("Office") : QString());
     EXPECT_EQ(r.page.reason, c.printerSucceeds ? QString() : QStringLiteral("printer Office failed"));
     EXPECT_EQ(dialogs.warnings,

@@ -141,8 +141,8 @@ TEST(QtDialogsPrinter, PrintToFileChosenInTheDialogKeepsEveryPage) {
   ASSERT_EQ(pagePrinter.printer().outputFileName(), chosen);
 
   const QDateTime printed(QDate(2024, 3, 5), QTime(9, 7, 30));
-  ASSERT_TRUE(pagePrinter.printPage(printed).delivered);
-  ASSERT_TRUE(pagePrinter.printPage(printed.addSecs(60)).delivered);
+  ASSERT_TRUE(pagePrinter.printPage(printed).delivered());
+  ASSERT_TRUE(pagePrinter.printPage(printed.addSecs(60)).delivered());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
             QStringList({"240305-0907.pdf", "240305-0908.pdf"}));
   EXPECT_EQ(pdfPageCount(dir.filePath(QStringLiteral("240305-0907.pdf"))), 1);

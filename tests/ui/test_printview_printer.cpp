@@ -64,11 +64,11 @@ protected:
   // Keeps where each page went, and why the last that went nowhere did not.
   bool printAt(const QTime& time) {
     const PageOutcome outcome = printer.printPage(QDateTime(QDate(2024, 3, 5), time));
-    if (outcome.delivered)
+    if (outcome.delivered())
       delivered.append(outcome.where);
     else
       failure = outcome.reason;
-    return outcome.delivered;
+    return outcome.delivered();
   }
 
   QTemporaryDir dir;
@@ -290,7 +290,7 @@ TEST_F(PagePrinterTest, ChosenFolderThatIsGoneIsNotMadeAgain) {
 TEST_F(PagePrinterTest, NothingToPrintBeforeThePageSourceIsSet) {
   QtPagePrinter bare(printFolder());
   bare.printer().setOutputFormat(QPrinter::PdfFormat);
-  EXPECT_FALSE(bare.printPage(QDateTime(QDate(2024, 3, 5), QTime(9, 7))).delivered);
+  EXPECT_FALSE(bare.printPage(QDateTime(QDate(2024, 3, 5), QTime(9, 7))).delivered());
   EXPECT_FALSE(QFileInfo::exists(printFolder()));
 }
 
@@ -319,8 +319,7 @@ TEST_F(PrintJobToFile, NameAndHeaderAgreeAcrossMidnight) {
 
   const QString path = QDir(printFolder()).filePath(QStringLiteral("261213-2359.pdf"));
   ASSERT_EQ(reports.pages.size(), 1);
-  EXPECT_TRUE(reports.pages[0].page.delivered);
-  EXPECT_TRUE(reports.pages[0].page.intoFile);
+  EXPECT_EQ(reports.pages[0].page.destination, PageOutcome::Destination::File);
   EXPECT_EQ(reports.pages[0].page.where, path);
   EXPECT_TRUE(
       pdfText(path).contains(QStringLiteral("Kelvora-Printing date/time: 13.12.2026 23:59")))
@@ -350,7 +349,7 @@ TEST_F(PrintJobToFile, PageThatCannotBeWrittenIsAFailedPrint) {
   EXPECT_EQ(entries(printFolder()), QStringList());
   ASSERT_EQ(reports.pages.size(), 2) << "on demand and automatic";
   for (const ReportedPage& r : reports.pages) {
-    EXPECT_FALSE(r.page.delivered);
+    EXPECT_FALSE(r.page.delivered());
     EXPECT_EQ(r.page.reason, QStringLiteral("file could not be written in KelvoraSPrint"));
   }
   EXPECT_FALSE(view.visible);
