@@ -5,6 +5,9 @@
 #   latency p50 and p99 and throughput; and of the program meanwhile, its
 #   processor time per request and the share of the run its event loop was
 #   ready but waited for a core (the machine's other work);
+# - wrk, 50 connections for 10 s against a saved day file of 8 640 lines
+#   (some 242 kB), served by the program and then by nginx on the same core,
+#   and the ratio of their throughputs (the goal: at least 0.5);
 # - wrk, 50 connections for 60 s against both: the same, and meanwhile how
 #   far the simulator saw the requests V01..V04 from their schedule (V02,
 #   V03, V04 2, 4 and 6 s after V01, the next V01 18 s after it), beside the
@@ -90,6 +93,31 @@ load() {  # figure name, paths, seconds
 for path in /api/now /metrics; do
   load "web${path//\//_}" "$path" 10
 done
+
+# A saved day of 8 640 lines, one each 10 s, served by the program and by
+# nginx (a server built for files) from the same folder on the same core.
+awk 'BEGIN { for (i = 0; i < 8640; i++) printf "\"%02d:%02d\",21.%d,22.5,%d,-3.25\r\n", i / 360, i % 360 / 6, i % 10, i % 40 }' \
+  > "$work/ProbeLog/200101.txt"
+load web_day_file /days/200101.txt 10 | tee "$work/day_file.txt"
+command -v nginx > /dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -qq nginx-light > /dev/null
+nginx_port=$((port + 1))
+while ss -ltn "sport = :$nginx_port" | grep -q LISTEN; do nginx_port=$((nginx_port + 1)); done
+cat > "$work/nginx.conf" <<NGINX
+daemon off; master_process off; worker_processes 1; pid $work/nginx.pid; error_log stderr;
+events {}
+http { access_log off; sendfile on; tcp_nopush on;
+  server { listen 127.0.0.1:$nginx_port; root $work/ProbeLog; location /days/ { alias $work/ProbeLog/; } } }
+NGINX
+"${program_on[@]}" nginx -e stderr -p "$work" -c "$work/nginx.conf" 2> "$work/nginx.log" &
+nginx_pid=$!
+pids+=("$nginx_pid")
+for _ in $(seq 100); do curl -sf "http://127.0.0.1:$nginx_port/days/200101.txt" > /dev/null && break; sleep 0.1; done
+WEB_PATHS=/days/200101.txt WEB_FIGURE=nginx_day_file "${wrk_on[@]}" wrk -t1 -c50 -d10s -s "$script" \
+  "http://127.0.0.1:$nginx_port" | grep -E '^nginx_' | tee "$work/nginx_day_file.txt"
+kill "$nginx_pid"
+awk '$1 == "web_day_file_throughput" { ours = $2 } $1 == "nginx_day_file_throughput" { theirs = $2 }
+  END { printf "web_day_file_throughput_to_nginx %.2f ratio\n", theirs ? ours / theirs : 0 }' \
+  "$work/day_file.txt" "$work/nginx_day_file.txt"
 load_start=$(now)
 load "web_load_${seconds}s" "/api/now /metrics" "$seconds"
 load_end=$(now)

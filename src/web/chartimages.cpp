@@ -30,15 +30,16 @@ int ChartImages::widthFor(int requested) {
 
 ChartImages::Result ChartImages::png(const QString& day, int width) {
   width = widthFor(width);
-  const std::optional<DayFiles::Stamp> stamp = m_days.stamp(day);
-  if (!stamp) return {Outcome::NoDayFile, {}};
+  const std::unique_ptr<FileInFolder> file = m_days.open(day);
+  if (!file) return {Outcome::NoDayFile, {}};
+  const DayFiles::Stamp stamp = file->identity();
 
   const auto cached = std::find_if(m_images.begin(), m_images.end(), [&](const Image& image) {
     return image.day == day && image.width == width;
   });
   if (cached != m_images.end()) {
     m_images.splice(m_images.begin(), m_images, cached);
-    if (cached->stamp == *stamp) return {Outcome::Image, cached->png};
+    if (cached->stamp == stamp) return {Outcome::Image, cached->png};
   }
 
   const qint64 now = m_monotonicMs();
@@ -46,11 +47,11 @@ ChartImages::Result ChartImages::png(const QString& day, int width) {
     if (cached != m_images.end()) return {Outcome::Image, cached->png};
     return {Outcome::Busy, {}};
   }
-  const std::optional<QByteArray> bytes = m_days.read(day);
+  const std::optional<QByteArray> bytes = DayFiles::readAll(*file);
   if (!bytes) return {Outcome::NoDayFile, {}};
-  // The stamp taken before the read: a line appended meanwhile makes the
-  // next request draw again rather than keep a stale image.
-  Image image{day, width, *stamp, m_painter.png(chartData(*bytes), width)};
+  // The bytes as far as the size when opened: a line appended meanwhile
+  // makes the next request draw again rather than keep a stale image.
+  Image image{day, width, stamp, m_painter.png(chartData(*bytes), width)};
   m_lastDrawMs = m_monotonicMs();
   ++m_draws;
   if (cached != m_images.end()) m_images.erase(cached);

@@ -1,9 +1,11 @@
 #include "web/dayfiles.h"
 
+#include "platform/nativepath.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 
 namespace {
 bool allDigits(QByteArrayView text) {
@@ -11,7 +13,7 @@ bool allDigits(QByteArrayView text) {
 }
 }  // namespace
 
-DayFiles::DayFiles(QString logFolder) : m_folder(std::move(logFolder)) {}
+DayFiles::DayFiles(const QString& logFolder) : m_folder(logFolder), m_nativeFolder(nativePath(logFolder)) {}
 
 bool DayFiles::isDay(QByteArrayView text) {
   return text.size() == 6 && allDigits(text);
@@ -21,42 +23,37 @@ bool DayFiles::isFileName(QByteArrayView text) {
   return text.size() == 10 && text.endsWith(".txt") && isDay(text.first(6));
 }
 
-QString DayFiles::path(const QString& day) const {
-  return m_folder + QDir::separator() + day + QStringLiteral(".txt");
-}
-
-bool DayFiles::isServed(const QString& day) const {
-  if (!isDay(day.toLatin1())) return false;
-  const QFileInfo file(path(day));
-  if (file.isSymLink() || !file.isFile() || file.size() > MaxBytes) return false;
-  // The folder itself may be a link the operator made; the file must still
-  // be one of its own entries.
-  return file.canonicalFilePath() ==
-         QDir(QFileInfo(m_folder).canonicalFilePath()).filePath(day + QStringLiteral(".txt"));
-}
-
 QStringList DayFiles::days() const {
+  std::error_code error;
+  const std::filesystem::file_time_type changed = std::filesystem::last_write_time(m_nativeFolder, error);
+  if (error) return {};
+  if (m_listing && m_listing->settled && m_listing->folderChanged == changed) return m_listing->days;
+
   QStringList days;
-  const QStringList names =
-      QDir(m_folder).entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::System, QDir::Name);
-  for (const QString& name : names) {
-    const QString day = name.chopped(4);
-    if (isFileName(name.toLatin1()) && isServed(day)) days.append(day);
+  // Regular files only: no links, and without QDir::System no pipes or devices.
+  const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("??????.txt")},
+                                                           QDir::Files | QDir::NoSymLinks, QDir::Name);
+  for (const QFileInfo& file : files) {
+    if (isFileName(file.fileName().toLatin1()) && file.size() <= MaxBytes) days.append(file.completeBaseName());
   }
+  // A folder's time of change moves in coarse steps on some file systems:
+  // an entry made in the same step as this listing would leave it stale, so
+  // a listing of a folder changed moments ago is not kept.
+  const bool settled = std::filesystem::file_time_type::clock::now() - changed > std::chrono::seconds(2);
+  m_listing = Listing{changed, settled, days};
   return days;
 }
 
-std::optional<DayFiles::Stamp> DayFiles::stamp(const QString& day) const {
-  if (!isServed(day)) return std::nullopt;
-  const QFileInfo file(path(day));
-  return Stamp{file.size(), file.lastModified().toMSecsSinceEpoch()};
+std::unique_ptr<FileInFolder> DayFiles::open(const QString& day) const {
+  if (!isDay(day.toLatin1())) return nullptr;
+  return FileInFolder::open(m_nativeFolder, (day + QStringLiteral(".txt")).toStdString(), MaxBytes);
 }
 
-std::optional<QByteArray> DayFiles::read(const QString& day) const {
-  if (!isServed(day)) return std::nullopt;
-  QFile file(path(day));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray bytes = file.read(MaxBytes + 1);
-  if (bytes.size() > MaxBytes) return std::nullopt;
+std::optional<QByteArray> DayFiles::readAll(const FileInFolder& file) {
+  QByteArray bytes(qsizetype(file.identity().size), Qt::Uninitialized);
+  const std::int64_t read = file.readAt(0, bytes.data(), std::size_t(bytes.size()));
+  if (read < 0) return std::nullopt;
+  // A file cut back since it was opened gives what it still holds.
+  bytes.truncate(qsizetype(read));
   return bytes;
 }

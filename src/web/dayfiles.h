@@ -1,39 +1,52 @@
 #pragma once
 
+#include "platform/durable/fileinfolder.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
+#include <memory>
 #include <optional>
 
 // The day files of the log folder as the web view may serve them: only a
-// regular file named six digits and ".txt" that lies in the folder itself.
-// A link (even to another day file), a folder, a device or a pipe with such
-// a name is not a day file; no other name is even looked up.
+// regular file named six digits and ".txt" that is an entry of the folder
+// itself. A link (even to another day file), a folder, a device or a pipe
+// with such a name is not a day file; no other name is even looked up.
+// A day file is opened once (FileInFolder) and everything served of it, its
+// size, its identity and its bytes, comes from that one open file.
 class DayFiles {
 public:
   // Past this a file is no log of one day (8640 lines are some 300 KB).
   static constexpr qint64 MaxBytes = 64 * 1024 * 1024;
 
-  // What tells that a file changed: its size and its time of change.
-  struct Stamp {
-    qint64 size = 0;
-    qint64 modifiedMs = 0;
-    bool operator==(const Stamp&) const = default;
-  };
+  // What tells that a file changed.
+  using Stamp = FileIdentity;
 
-  explicit DayFiles(QString logFolder);
+  explicit DayFiles(const QString& logFolder);
 
   static bool isDay(QByteArrayView text);       // "240305"
   static bool isFileName(QByteArrayView text);  // "240305.txt"
 
-  QString path(const QString& day) const;  // <folder>/<day>.txt
-  QStringList days() const;                // every day with a day file, oldest first
-  std::optional<Stamp> stamp(const QString& day) const;
-  std::optional<QByteArray> read(const QString& day) const;
+  // Every day with a day file, oldest first. Listed again only when the
+  // folder changed (an entry added, removed or renamed), so a folder of
+  // years of days costs one look at the folder per request.
+  QStringList days() const;
+  // The day's file, opened for reading; null when there is no day file of
+  // that day.
+  std::unique_ptr<FileInFolder> open(const QString& day) const;
+  // All the bytes of an open day file, or nothing when it cannot be read.
+  static std::optional<QByteArray> readAll(const FileInFolder& file);
 
 private:
-  bool isServed(const QString& day) const;
+  struct Listing {
+    std::filesystem::file_time_type folderChanged;
+    bool settled;
+    QStringList days;
+  };
 
   QString m_folder;
+  std::filesystem::path m_nativeFolder;
+  mutable std::optional<Listing> m_listing;  // a cache: listing changes nothing
 };

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <memory>
 
 // One request as the router sees it: the method's name, the path and query
 // as they came (still percent-encoded), the header fields and the size of
@@ -20,13 +21,32 @@ struct WebRequest {
       if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) return value;
     return {};
   }
+  int headerCount(QByteArrayView name) const {
+    int count = 0;
+    for (const auto& field : headers) count += QByteArrayView(field.first).compare(name, Qt::CaseInsensitive) == 0;
+    return count;
+  }
 };
 
-// One response: status, content type, extra header fields and body. A
+// A body too large to hold in memory: read piece by piece as the connection
+// sends it.
+class BodySource {
+public:
+  virtual ~BodySource() = default;
+  virtual qint64 size() const = 0;
+  // The next bytes, at most `most`; empty when the source cannot give more.
+  virtual QByteArray read(qint64 most) = 0;
+};
+
+// One response: status, content type, extra header fields and body, held
+// in memory or, when `stream` is set, read from it as it is sent. A
 // response to HEAD carries the body's length but not the body.
 struct WebResponse {
   int status = 200;
   QByteArray contentType;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
+  std::shared_ptr<BodySource> stream;
+
+  qint64 bodySize() const { return stream ? stream->size() : body.size(); }
 };

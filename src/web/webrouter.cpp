@@ -15,7 +15,7 @@ constexpr QByteArrayView DaysPrefix = "/days/";
 constexpr int MaxWidthDigits = 5;
 
 WebResponse text(int status, const QByteArray& body) {
-  return {status, "text/plain; charset=utf-8", {}, body + '\n'};
+  return {status, "text/plain; charset=utf-8", {}, body + '\n', {}};
 }
 
 WebResponse notFound() {
@@ -23,7 +23,7 @@ WebResponse notFound() {
 }
 
 WebResponse fresh(const QByteArray& contentType, const QByteArray& body) {
-  return {200, contentType, {{"Cache-Control", "no-store"}}, body};
+  return {200, contentType, {{"Cache-Control", "no-store"}}, body, {}};
 }
 
 bool isDigits(QByteArrayView text) {
@@ -86,7 +86,7 @@ WebResponse WebRouter::route(const WebRequest& request) const {
   if (path == "/metrics") return fresh(MetricsText::ContentType, m_bodies.metrics());
   if (path == "/chart.png") return chart(request.query);
   if (path == "/days" || path == DaysPrefix) return dayList(request.query);
-  if (path.startsWith(DaysPrefix)) return dayFile(path.mid(DaysPrefix.size()));
+  if (path.startsWith(DaysPrefix)) return dayFile(path.mid(DaysPrefix.size()), request.method == "HEAD");
   return notFound();
 }
 
@@ -101,21 +101,24 @@ WebResponse WebRouter::chart(const QByteArray& query) const {
   const ChartImages::Result image = m_charts.png(QString::fromLatin1(day), width);
   switch (image.outcome) {
     case ChartImages::Outcome::Image:
-      return {200, "image/png", {{"Cache-Control", "no-cache"}}, image.png};
+      return {200, "image/png", {{"Cache-Control", "no-cache"}}, image.png, {}};
     case ChartImages::Outcome::Busy:
-      return {503, "text/plain; charset=utf-8", {{"Retry-After", "1"}}, "Busy, try again\n"};
+      return {503, "text/plain; charset=utf-8", {{"Retry-After", "1"}}, "Busy, try again\n", {}};
     case ChartImages::Outcome::NoDayFile:
       break;
   }
   return notFound();
 }
 
-WebResponse WebRouter::dayFile(const QByteArray& name) const {
+WebResponse WebRouter::dayFile(const QByteArray& name, bool headOnly) const {
   if (!DayFiles::isFileName(name)) return notFound();
-  const std::optional<QByteArray> bytes = m_days.read(QString::fromLatin1(name.first(6)));
-  if (!bytes) return notFound();
+  const QString day = QString::fromLatin1(name.first(6));
+  std::unique_ptr<FileInFolder> file = m_days.open(day);
+  if (!file) return notFound();
   // The log's bytes as written: one byte a character, Latin-1.
-  return {200, "text/plain; charset=iso-8859-1", {{"Cache-Control", "no-cache"}}, *bytes};
+  WebResponse answer{200, "text/plain; charset=iso-8859-1", {{"Cache-Control", "no-cache"}}, {}, {}};
+  if (!m_dayBodies.fill(answer, day, std::move(file), headOnly)) return notFound();
+  return answer;
 }
 
 WebResponse WebRouter::dayList(const QByteArray& query) const {

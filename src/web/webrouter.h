@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/dayfilebodies.h"
 #include "web/factsbodies.h"
 #include "web/webmessage.h"
 
@@ -20,7 +21,8 @@ class FactsSource;
 //   matched as it came, still percent-encoded, so an encoded name matches
 //   nothing; a day file's name is six digits and ".txt", and DayFiles
 //   decides whether such a file may be served.
-// The bodies of /api/now and /metrics are made once per version of the facts.
+// The bodies of /api/now and /metrics are made once per version of the
+// facts, those of day files once per version of the file (DayFileBodies).
 class WebRouter {
 public:
   WebRouter(const AccessToken& token, const FactsSource& facts, const DayFiles& days,
@@ -34,12 +36,13 @@ public:
 private:
   bool isAuthorised(const WebRequest& request) const;
   WebResponse chart(const QByteArray& query) const;
-  WebResponse dayFile(const QByteArray& name) const;
+  WebResponse dayFile(const QByteArray& name, bool headOnly) const;
   WebResponse dayList(const QByteArray& query) const;
 
   const AccessToken& m_token;
   const FactsSource& m_facts;
   mutable FactsBodies m_bodies;  // a cache: serving it changes nothing
   const DayFiles& m_days;
+  mutable DayFileBodies m_dayBodies;  // a cache: serving it changes nothing
   ChartImages& m_charts;
 };

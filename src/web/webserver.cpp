@@ -1,13 +1,13 @@
 #include "web/webserver.h"
 
 #include "web/cappedtcpserver.h"
+#include "web/clientconnection.h"
 #include "web/webrouter.h"
 
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QMetaEnum>
 #include <QTcpSocket>
-#include <QWebSocket>
+#include <algorithm>
 
 namespace {
 // The reason phrases of the statuses the router gives; HTTP allows none
@@ -28,12 +28,14 @@ QByteArray methodName(QHttpServerRequest::Method method) {
   const char* key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
   return QByteArray(key ? key : "Unknown").toUpper();
 }
+
+WebResponse badRequest() {
+  return {400, "text/plain; charset=utf-8", {}, "Bad Request\n", {}};
+}
 }  // namespace
 
 WebServer::WebServer(const WebRouter& router, QObject* parent, int idleTimeoutMs)
-    : QAbstractHttpServer(parent), m_router(router), m_tcp(new CappedTcpServer(this, idleTimeoutMs)) {
-  connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &WebServer::closeWebSockets);
-}
+    : QAbstractHttpServer(parent), m_router(router), m_tcp(new CappedTcpServer(this, idleTimeoutMs)) {}
 
 WebServer::~WebServer() = default;
 
@@ -61,7 +63,7 @@ QByteArray WebServer::bytesOf(const WebResponse& answer, bool withBody) {
     bytes.append(name).append(": ").append(value).append("\r\n");
   };
   field("Content-Type", answer.contentType);
-  field("Content-Length", QByteArray::number(answer.body.size()));
+  field("Content-Length", QByteArray::number(answer.bodySize()));
   field("X-Content-Type-Options", "nosniff");
   field("Referrer-Policy", "no-referrer");
   for (const auto& [name, value] : answer.headers) field(name, value);
@@ -70,27 +72,46 @@ QByteArray WebServer::bytesOf(const WebResponse& answer, bool withBody) {
   return bytes;
 }
 
+bool WebServer::hasPlainLength(const WebRequest& request) {
+  constexpr qsizetype MostDigits = 15;  // far past any request taken, far from overflowing
+  const int count = request.headerCount("Content-Length");
+  if (count == 0) return true;
+  if (count > 1) return false;
+  const QByteArray length = request.header("Content-Length").trimmed();
+  return !length.isEmpty() && length.size() <= MostDigits &&
+         std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  m_tcp->requestHandled(socket);
+  ClientConnection* client = m_tcp->connectionOf(socket);
+  if (!client) return true;  // closed already: nothing to answer on
+  client->requestTaken();
   const QUrl url = request.url();
   const WebRequest asked{methodName(request.method()), url.path(QUrl::FullyEncoded).toLatin1(),
                          url.query(QUrl::FullyEncoded).toLatin1(), request.headers(),
                          request.body().size()};
-  // The answer in one piece, handed to the system at once: left to the
-  // socket's buffer it would wait for the event loop to report the socket
-  // writable, a round of the loop per answer (a third of the processor time
-  // of a request under load).
-  socket->write(bytesOf(m_router.route(asked), asked.method != "HEAD"));
-  socket->flush();
+  // Refused in missingHandler, the one way Qt's server leaves an upgrade
+  // request's socket as it was rather than hand it to its WebSocket side.
+  if (!asked.header("Upgrade").isEmpty()) return false;
+
+  // A request whose end is unclear leaves the rest of the stream unclear
+  // too: it is answered and the connection closed.
+  WebResponse answer = hasPlainLength(asked) ? m_router.route(asked) : badRequest();
+  const bool closing =
+      answer.status == 400 || asked.header("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
+  if (closing) answer.headers.emplaceBack("Connection", "close");
+  const bool withBody = asked.method != "HEAD";
+  client->send(bytesOf(answer, withBody), withBody ? answer.stream : nullptr);
+  if (closing) client->closeWhenSent();
   return true;
 }
 
 void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-  // handleRequest answers every request, so this is never reached; it still
-  // answers rather than leave a client waiting.
-  makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
-}
-
-void WebServer::closeWebSockets() {
-  while (hasPendingWebSocketConnections()) nextPendingWebSocketConnection()->close();
+  Q_UNUSED(request);
+  ClientConnection* client = m_tcp->connectionOf(socket);
+  if (!client) return;
+  WebResponse refused = badRequest();
+  refused.headers.emplaceBack("Connection", "close");
+  client->send(bytesOf(refused, true), nullptr);
+  client->closeWhenSent();
 }

@@ -10,8 +10,11 @@ class WebRouter;
 
 // The HTTP side of the web view on the program's event loop: Qt's HTTP
 // server parses each request on a CappedTcpServer, the router answers it,
-// and the answer goes back as it is (to HEAD without its body), written in
-// one piece. Upgrades to WebSocket are closed at once.
+// and the answer goes back on the request's connection (to HEAD without its
+// body). A request that asks for a protocol upgrade (WebSocket or any
+// other) gets 400; so does one whose length is unclear (a Content-Length
+// that is no number, too large or given twice). After a 400, and after an
+// answer to a request with "Connection: close", the connection closes.
 class WebServer : public QAbstractHttpServer {
   Q_OBJECT
 
@@ -26,16 +29,17 @@ public:
   int openConnections() const;
 
   // The answer as it goes on the connection: status line, header fields
-  // (the router's after the ones every answer carries) and the body.
+  // (the router's after the ones every answer carries) and the body held in
+  // memory.
   static QByteArray bytesOf(const WebResponse& answer, bool withBody);
+  // The request's length is plain: at most one Content-Length, of digits.
+  static bool hasPlainLength(const WebRequest& request);
 
 protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-  void closeWebSockets();
-
   const WebRouter& m_router;
   CappedTcpServer* m_tcp;
 };

@@ -40,7 +40,13 @@ std::unique_ptr<WebSide> WebSide::startIfConfigured(const ProgramLocation& locat
                .arg(urlOf(read.settings.address, read.settings.port)));
     return nullptr;
   }
-  report(QStringLiteral("Web view on %1").arg(urlOf(read.settings.address, web->port())));
+  const QString url = urlOf(read.settings.address, web->port());
+  // Anyone who can reach the address can read the values and the day files
+  // then, and take connections from the panel's event loop.
+  if (!read.settings.address.isLoopback() && read.settings.token.isEmpty())
+    report(QStringLiteral("Web view on %1, open to the network without a token").arg(url));
+  else
+    report(QStringLiteral("Web view on %1").arg(url));
   return web;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/chartwidget.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
+#include "testsupport/heldmemory.h"
 #include "ui/kelvorasapp.h"
 
 #include <QApplication>
@@ -33,17 +34,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KELVORAS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELVORAS_ASAN 1
-#endif
-#endif
-
-#ifdef KELVORAS_ASAN
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace {
 
@@ -66,23 +56,6 @@ constexpr qint64 MemoryGrowthBoundKb = 20 * 1024;
 QString scratchRoot() {
   return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
 }
-
-// The memory the test holds, in kB: the resident set (VmRSS). Under
-// AddressSanitizer the resident set grows for a long while with the
-// quarantine of freed blocks, so the bytes held allocated are taken there.
-#ifdef KELVORAS_ASAN
-const char* const MemoryMeasure = "allocated";
-qint64 memoryKb() { return qint64(__sanitizer_get_current_allocated_bytes() / 1024); }
-#else
-const char* const MemoryMeasure = "VmRSS";
-qint64 memoryKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
-#endif
 
 const QDateTime SoakStart(QDate(2024, 2, 27), QTime(0, 0, 0), QTimeZone::utc());
 
@@ -242,13 +215,13 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
       mainTimer.tick();
       panel.answerWaitingCommands();
     }
-    if (day == 0) afterFirstDayKb = memoryKb();
+    if (day == 0) afterFirstDayKb = heldMemoryKb();
   }
-  const qint64 afterLastDayKb = memoryKb();
+  const qint64 afterLastDayKb = heldMemoryKb();
   const double seconds = double(elapsed.elapsed()) / 1000.0;
   std::printf("soak: %d periods over %d days in %.1f s (chart refresh read every %d periods); "
               "%s %lld kB after day 1, %lld kB after day %d (growth %lld kB)\n",
-              panel.period(), Days, seconds, RefreshEvery, MemoryMeasure, afterFirstDayKb,
+              panel.period(), Days, seconds, RefreshEvery, HeldMemoryMeasure, afterFirstDayKb,
               afterLastDayKb, Days, afterLastDayKb - afterFirstDayKb);
 
   EXPECT_EQ(panel.period(), Days * PeriodsPerDay);

@@ -1,5 +1,6 @@
 // The real program beside the simulated panel, served to a raw HTTP client,
 // to headless Chromium and to a real Prometheus on the loopback.
+#include "graph/logfiles.h"
 #include "httpexchange.h"
 #include "programrun.h"
 
@@ -9,6 +10,7 @@
 #include "web/chartpng.h"
 
 #include <QDate>
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +20,8 @@
 #include <QTcpServer>
 #include <QUrlQuery>
 #include <array>
+#include <cstdio>
+#include <memory>
 #include <gtest/gtest.h>
 #include <list>
 #include <sys/resource.h>
@@ -255,6 +259,55 @@ TEST_F(WebProgram, HostileClientsDoNotStopSamplingOrLogging) {
   const HttpExchange::Response now = get("/api/now", bearer);
   EXPECT_EQ(QJsonDocument::fromJson(now.body).object()["linesWritten"].toInt(),
             run.readFile(dayFile()).count("\r\n"));
+}
+
+// Readers of a saved day of a million lines and of a list of ten years of
+// days, as many as wrk can send on one core: the requests to the panel keep
+// their schedule. Tolerated here: a second off a 2 s step (the old way of
+// serving stalled the period for up to 6 s); how far they were is printed,
+// and measured against its goal by bench/web_load.sh.
+TEST_F(WebProgram, DayFileReadersDoNotDelayThePanelRequests) {
+  const QString wrk = QStandardPaths::findExecutable("wrk");
+  ASSERT_FALSE(wrk.isEmpty()) << "wrk is installed by scripts/install-deps.sh";
+  ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
+  run.writeFile("ProbeLog/200101.txt", logLines(1000000));
+  for (int day = 0; day < 3650; ++day)
+    run.writeFile("ProbeLog/" + QDate(2010, 1, 1).addDays(day).toString("yyMMdd") + ".txt", logLine(day));
+  start();
+  ASSERT_TRUE(run.waitUntil([&] { return !run.wire("RX").isEmpty(); }, Waited));
+  const qsizetype requestsBefore = run.wire("RX").size();
+
+  const auto load = [&](int connections, const QString& target) {
+    auto process = std::make_unique<QProcess>();
+    process->start(wrk, {"-t1", QStringLiteral("-c%1").arg(connections), "-d36s", "--timeout", "10s",
+                         QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(target)});
+    return process;
+  };
+  const auto dayReaders = load(30, "/days/200101.txt");
+  const auto listReaders = load(10, "/days/");
+  // Waited for with the event loop running: the simulator's reports come
+  // through it.
+  ASSERT_TRUE(run.waitUntil([&] {
+    return dayReaders->state() == QProcess::NotRunning && listReaders->state() == QProcess::NotRunning;
+  }, Waited));
+
+  const QList<ProgramRun::WireEvent> rx = run.wire("RX");
+  ASSERT_GE(rx.size(), requestsBefore + 6) << "requests sent while the readers read";
+  qint64 worstMs = 0;
+  for (qsizetype i = requestsBefore; i < rx.size(); ++i) {
+    const bool firstOfPeriod = rx[i].payload.startsWith("V01");
+    if (firstOfPeriod) continue;  // its gap holds the period's pause
+    worstMs = std::max(worstMs, std::abs(rx[i - 1].at.msecsTo(rx[i].at) - 2000));
+  }
+  const auto requestsPerSecond = [](QProcess& p) {
+    const QRegularExpression rate("Requests/sec:\\s*([0-9.]+)");
+    return rate.match(QString::fromLatin1(p.readAllStandardOutput())).captured(1).toStdString();
+  };
+  std::printf("30 readers of a 1 000 000-line day: %s requests/s; 10 readers of 3 651 days: %s requests/s; "
+              "requests to the panel off their 2 s step by at most %lld ms\n",
+              requestsPerSecond(*dayReaders).c_str(), requestsPerSecond(*listReaders).c_str(), worstMs);
+  EXPECT_LT(worstMs, 1000);
+  EXPECT_TRUE(run.programRunning());
 }
 
 }  // namespace

@@ -62,6 +62,38 @@ TEST_F(WebStart, ServesAndSaysWhere) {
   EXPECT_TRUE(now.body.contains("\"samplingRunning\":false")) << now.body.constData();
 }
 
+// Only a loopback address, or a token, keeps the view from anyone on the
+// network; the strip says when neither does.
+struct AddressCase {
+  const char* name;
+  QByteArray address;
+  QByteArray token;
+  const char* told;  // %1: the port
+};
+
+class WebStartAddress : public WebStart, public ::testing::WithParamInterface<AddressCase> {};
+
+TEST_P(WebStartAddress, SaysWhenTheViewIsOpenToTheNetwork) {
+  QTcpServer probe;  // a free port, given back before the program takes it
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  const AddressCase& c = GetParam();
+  writeWebIni("\"" + c.address + "\"," + QByteArray::number(port) + ",\"" + c.token + "\"\r\n");
+  const QString strip = start();
+  EXPECT_TRUE(strip.endsWith(QString::fromLatin1(c.told).arg(port))) << strip.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, WebStartAddress,
+    ::testing::Values(
+        AddressCase{"AnyAddressNoToken", "0.0.0.0", "",
+                    "Web view on http://0.0.0.0:%1/, open to the network without a token"},
+        AddressCase{"AnyAddressWithToken", "0.0.0.0", "s3cret", "Web view on http://0.0.0.0:%1/"},
+        AddressCase{"Ipv6LoopbackNoToken", "::1", "", "Web view on http://[::1]:%1/"},
+        AddressCase{"LoopbackNoToken", "127.0.0.1", "", "Web view on http://127.0.0.1:%1/"}),
+    [](const ::testing::TestParamInfo<AddressCase>& info) { return std::string(info.param.name); });
+
 TEST_F(WebStart, ReportsAFileItCannotRead) {
   writeWebIni("\"localhost\",8080,\"\"\r\n");
   EXPECT_TRUE(start().endsWith("Web view off: ProbeWeb.ini cannot be read"));

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+// What tells one version of a file from another: which file it is on its
+// volume, its size and its time of last change.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A regular file that is an entry of a folder, opened once for reading:
+// never through a link, never waiting (a pipe or a device with that name is
+// refused as it is opened, not after), and its type and size taken from the
+// open file itself, so whatever happens to the name meanwhile, the bytes
+// read are those of the file that was checked. POSIX: openat on a handle of
+// the folder with O_NOFOLLOW | O_NONBLOCK, then fstat. Win32: CreateFileW
+// that opens a reparse point itself rather than what it names, then the
+// handle's own information.
+class FileInFolder {
+public:
+  ~FileInFolder();
+  FileInFolder(const FileInFolder&) = delete;
+  FileInFolder& operator=(const FileInFolder&) = delete;
+
+  // Null when the folder has no regular file of that name (a link, a
+  // folder, a pipe, a device), when it is larger than maxSize, or it cannot
+  // be opened. `name` is one entry's name, without separators.
+  static std::unique_ptr<FileInFolder> open(const std::filesystem::path& folder, std::string_view name,
+                                            std::uint64_t maxSize);
+
+  const FileIdentity& identity() const { return m_identity; }
+  // Up to `count` bytes from `offset` (fewer at the end of the file); -1
+  // when the read fails.
+  std::int64_t readAt(std::uint64_t offset, char* into, std::size_t count) const;
+
+private:
+  FileInFolder(std::intptr_t handle, const FileIdentity& identity);
+
+  std::intptr_t m_handle;  // a descriptor (POSIX) or a HANDLE (Win32)
+  FileIdentity m_identity;
+};
