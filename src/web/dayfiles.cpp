@@ -23,24 +23,28 @@ bool DayFiles::isFileName(QByteArrayView text) {
   return text.size() == 10 && text.endsWith(".txt") && isDay(text.first(6));
 }
 
-QStringList DayFiles::days() const {
+QList<DayFiles::Day> DayFiles::days() const {
   std::error_code error;
   const std::filesystem::file_time_type changed = std::filesystem::last_write_time(m_nativeFolder, error);
   if (error) return {};
-  if (m_listing && m_listing->settled && m_listing->folderChanged == changed) return m_listing->days;
+  const auto now = std::chrono::steady_clock::now();
+  if (m_listing && m_listing->settled && m_listing->folderChanged == changed &&
+      now - m_listing->made < std::chrono::seconds(ListingLifeSeconds))
+    return m_listing->days;
 
-  QStringList days;
+  QList<Day> days;
   // Regular files only: no links, and without QDir::System no pipes or devices.
   const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("??????.txt")},
                                                            QDir::Files | QDir::NoSymLinks, QDir::Name);
   for (const QFileInfo& file : files) {
-    if (isFileName(file.fileName().toLatin1()) && file.size() <= MaxBytes) days.append(file.completeBaseName());
+    if (isFileName(file.fileName().toLatin1()) && file.size() <= MaxBytes)
+      days.append(Day{file.completeBaseName(), file.size()});
   }
   // A folder's time of change moves in coarse steps on some file systems:
   // an entry made in the same step as this listing would leave it stale, so
   // a listing of a folder changed moments ago is not kept.
   const bool settled = std::filesystem::file_time_type::clock::now() - changed > std::chrono::seconds(2);
-  m_listing = Listing{changed, settled, days};
+  m_listing = Listing{changed, settled, now, days};
   return days;
 }
 

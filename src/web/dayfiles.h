@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringList>
+#include <QList>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -29,10 +30,17 @@ public:
   static bool isDay(QByteArrayView text);       // "240305"
   static bool isFileName(QByteArrayView text);  // "240305.txt"
 
-  // Every day with a day file, oldest first. Listed again only when the
-  // folder changed (an entry added, removed or renamed), so a folder of
-  // years of days costs one look at the folder per request.
-  QStringList days() const;
+  struct Day {
+    QString day;  // "240305"
+    qint64 size;  // bytes
+    bool operator==(const Day&) const = default;
+  };
+  // Every day with a day file, oldest first. Listed again when the folder
+  // changed (an entry added, removed or renamed) or the listing is
+  // ListingLifeSeconds old (for the sizes), so a folder of years of days
+  // costs one look at the folder per request.
+  static constexpr int ListingLifeSeconds = 10;
+  QList<Day> days() const;
   // The day's file, opened for reading; null when there is no day file of
   // that day.
   std::unique_ptr<FileInFolder> open(const QString& day) const;
@@ -43,7 +51,8 @@ private:
   struct Listing {
     std::filesystem::file_time_type folderChanged;
     bool settled;
-    QStringList days;
+    std::chrono::steady_clock::time_point made;
+    QList<Day> days;
   };
 
   QString m_folder;

@@ -1,12 +1,18 @@
 #pragma once
 
-#include <QByteArray>
-#include <QStringList>
+#include "web/dayfiles.h"
 
-// /days/: a plain HTML list of the day files, newest first, each a link to
-// its download. The links carry the token when the list was asked for with
-// one in its query.
+#include <QByteArray>
+#include <QList>
+
+// /days/: an HTML list of the day files, newest first: each day's date, its
+// size, and links to its chart and to the file itself. The links carry the
+// token when the list was asked for with one in its query.
 class DayList {
 public:
-  static QByteArray html(const QStringList& days, const QByteArray& tokenQuery);
+  static QByteArray html(const QList<DayFiles::Day>& days, const QByteArray& tokenQuery);
+  // "240305" as the printed page writes a date, "05.03.2024".
+  static QByteArray dateOf(const QString& day);
+  // 241 kB, 1.2 MB, 512 B.
+  static QByteArray sizeOf(qint64 bytes);
 };

@@ -49,6 +49,7 @@ QByteArray NowJson::of(const WebFacts& facts) {
       {"sTime", facts.sTime},
       {"periodSeconds", facts.periodSeconds()},
       {"outputs", outputs},
+      {"countingSince", facts.countingSince.toString(Qt::ISODate)},
       {"linesWritten", qint64(facts.linesWritten)},
       {"writeFailures", qint64(facts.writeFailures)},
       {"today", facts.today},

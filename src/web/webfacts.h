@@ -29,6 +29,7 @@ struct WebFacts {
   bool samplingRunning = false;
   int sTime = 0;  // the sampling pause; a period is STime + 8 seconds
   std::array<Output, 8> outputs;
+  QDateTime countingSince;    // when the counts below began: the web view's start
   quint64 linesWritten = 0;   // log lines written since start
   quint64 writeFailures = 0;  // periods whose log line could not be written
   QString today;              // "yymmdd", the day file being written

@@ -20,10 +20,16 @@ h1 { font-size: 18px; margin: 0; }
 .probe { font-weight: bold; font-size: 13px; text-align: left; }
 .temp { font: 40px/1.2 Arial, sans-serif; border: 1px inset #808080; margin: 4px 0; }
 .label { font-weight: bold; font-size: 13px; color: #f0f0f0; }
-.outputs { display: grid; grid-template-columns: repeat(4, 1fr); gap: 6px; }
-.outputs h2 { grid-column: 1 / -1; font-size: 14px; margin: 0; }
-.out { padding: 5px; text-align: center; background: #f0f0f0; color: #000; font-weight: bold; font-size: 13px; }
-.out.on { background: #00c000; }
+.temp.stale { opacity: 0.4; }
+.age { font-size: 12px; color: #ffc060; min-height: 1.35em; }
+.outputs { display: grid; grid-template-columns: repeat(4, 1fr); gap: 4px 12px; margin: 0; padding: 0; list-style: none; }
+.outputsTitle { font-size: 14px; margin: 0 0 4px; }
+.out { font-size: 14px; }
+.out::before { content: ""; display: inline-block; width: 0.8em; height: 0.8em; border-radius: 50%;
+  margin-right: 6px; vertical-align: -1px; border: 1px solid #808080; background: #303030; }
+.out.on::before { background: #00e000; border-color: #00e000; }
+.out b { font-weight: bold; }
+nav a { color: #80c0ff; }
 #chart { width: 100%; height: auto; background: #fff; display: block; }
 #offline { background: #ff8080; color: #000; padding: 4px 8px; }
 @media (max-width: 599px) {
@@ -34,7 +40,7 @@ h1 { font-size: 18px; margin: 0; }
 </head>
 <body>
 <main>
-<header><h1 id="program">KelvoraS</h1><span id="lblNaziv">--</span></header>
+<header><h1 id="program">KelvoraS</h1><span id="lblNaziv">--</span><nav><a id="days" href="/days/">Day files</a></nav></header>
 <div id="offline" hidden>No answer from the program.</div>
 <div id="lblPoruka">Status:</div>
 <div class="facts">
@@ -43,12 +49,12 @@ h1 { font-size: 18px; margin: 0; }
 <span>Log lines: <b id="lines">--</b></span>
 </div>
 <section class="readouts">
-<div class="readout"><div class="probe">V01:</div><div class="temp" id="lblTemp1">--</div><div class="label" id="lblNaziv1">-</div></div>
-<div class="readout"><div class="probe">V02:</div><div class="temp" id="lblTemp2">--</div><div class="label" id="lblNaziv2">-</div></div>
-<div class="readout"><div class="probe">V03:</div><div class="temp" id="lblTemp3">--</div><div class="label" id="lblNaziv3">-</div></div>
-<div class="readout"><div class="probe">V04:</div><div class="temp" id="lblTemp4">--</div><div class="label" id="lblNaziv4">-</div></div>
+<div class="readout"><div class="probe">V01:</div><div class="temp" id="lblTemp1">--</div><div class="label" id="lblNaziv1">-</div><div class="age" id="age1"></div></div>
+<div class="readout"><div class="probe">V02:</div><div class="temp" id="lblTemp2">--</div><div class="label" id="lblNaziv2">-</div><div class="age" id="age2"></div></div>
+<div class="readout"><div class="probe">V03:</div><div class="temp" id="lblTemp3">--</div><div class="label" id="lblNaziv3">-</div><div class="age" id="age3"></div></div>
+<div class="readout"><div class="probe">V04:</div><div class="temp" id="lblTemp4">--</div><div class="label" id="lblNaziv4">-</div><div class="age" id="age4"></div></div>
 </section>
-<section class="outputs" id="frmOutputs"><h2>Outputs:</h2></section>
+<section><h2 class="outputsTitle">Outputs:</h2><ul class="outputs" id="frmOutputs"></ul></section>
 <img id="chart" alt="Chart of today">
 </main>
 <script>
@@ -57,9 +63,32 @@ const token = new URLSearchParams(location.search).get("token");
 const headers = token ? { Authorization: "Bearer " + token } : {};
 const byId = (id) => document.getElementById(id);
 let chartKey = "";
+let latest = null;
 
 function withToken(url) {
-  return token ? url + "&token=" + encodeURIComponent(token) : url;
+  return token ? url + (url.includes("?") ? "&" : "?") + "token=" + encodeURIComponent(token) : url;
+}
+
+function ago(seconds) {
+  if (seconds < 90) return Math.max(0, Math.round(seconds)) + " s ago";
+  if (seconds < 5400) return Math.round(seconds / 60) + " min ago";
+  if (seconds < 172800) return Math.round(seconds / 3600) + " h ago";
+  return Math.round(seconds / 86400) + " days ago";
+}
+
+// A value older than two sampling periods, or read before sampling
+// stopped, is no longer current: its readout is dimmed and tells its age.
+function showAge() {
+  if (!latest) return;
+  const age = latest.lastReplyEpoch == null ? null : Date.now() / 1000 - latest.lastReplyEpoch;
+  const old = age != null && (!latest.samplingRunning || age > 2 * latest.periodSeconds);
+  byId("lastReply").textContent = latest.lastReply
+      ? latest.lastReply.replace("T", " ") + (age != null ? " (" + ago(age) + ")" : "") : "none yet";
+  latest.values.forEach((v, i) => {
+    const stale = old && v.value != null;
+    byId("lblTemp" + (i + 1)).classList.toggle("stale", stale);
+    byId("age" + (i + 1)).textContent = stale ? "read " + ago(age) : "";
+  });
 }
 
 function show(now) {
@@ -69,9 +98,9 @@ function show(now) {
   const status = byId("lblPoruka");
   status.textContent = now.status.text;
   status.style.background = now.status.colour;
-  byId("lastReply").textContent = now.lastReply ? now.lastReply.replace("T", " ") : "none yet";
   byId("sampling").textContent = now.samplingRunning ? "running, every " + now.periodSeconds + " s" : "stopped";
-  byId("lines").textContent = now.linesWritten + " written, " + now.writeFailures + " failed";
+  byId("lines").textContent = now.linesWritten + " written since " + now.countingSince.replace("T", " ") +
+      ", " + now.writeFailures + " failed";
   now.values.forEach((v, i) => {
     const temp = byId("lblTemp" + (i + 1));
     temp.textContent = v.readout;
@@ -80,15 +109,20 @@ function show(now) {
   });
   const outputs = byId("frmOutputs");
   now.outputs.forEach((o) => {
-    let button = byId("cmdOut" + o.output);
-    if (!button) {
-      button = document.createElement("div");
-      button.id = "cmdOut" + o.output;
-      outputs.appendChild(button);
+    let state = byId("cmdOut" + o.output);
+    if (!state) {
+      state = document.createElement("li");
+      state.id = "cmdOut" + o.output;
+      outputs.appendChild(state);
     }
-    button.className = o.on ? "out on" : "out";
-    button.textContent = o.label + (o.on ? ": on" : ": off");
+    state.className = o.on ? "out on" : "out";
+    state.textContent = o.label + ": ";
+    const word = document.createElement("b");
+    word.textContent = o.on ? "ON" : "off";
+    state.appendChild(word);
   });
+  latest = now;
+  showAge();
   const chart = byId("chart");
   const width = Math.round(chart.clientWidth * (window.devicePixelRatio || 1));
   const key = now.today + "/" + now.linesWritten + "/" + width;
@@ -112,7 +146,9 @@ async function refresh() {
   }
   setTimeout(refresh, seconds * 1000);
 }
+byId("days").href = withToken("/days/");
 refresh();
+setInterval(showAge, 1000);
 </script>
 </body>
 </html>

@@ -8,6 +8,7 @@ WebSnapshot::WebSnapshot(const Module1& state, std::function<bool()> samplingRun
     : m_state(state), m_samplingRunning(std::move(samplingRunning)), m_clock(clock) {
   m_facts.programName = std::move(programName);
   m_facts.version = QStringLiteral(KELVORAS_VERSION);
+  m_facts.countingSince = clock.now();
   for (WebFacts::Value& v : m_facts.values) v.readout = QStringLiteral("--");
   for (int k = 1; k <= 8; ++k) m_facts.outputs[k - 1].label = QStringLiteral("Out%1").arg(k);
 }

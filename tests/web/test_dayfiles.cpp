@@ -65,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DayFiles, ListsAgainWhenTheFolderChanges) {
   RouterFixture f;
   f.writeLog("240301.txt", DayBytes);
-  EXPECT_EQ(f.days.days(), QStringList{"240301"});
+  const qint64 size = DayBytes.size();
+  EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240301", size}}));
   f.writeLog("240302.txt", DayBytes);
-  EXPECT_EQ(f.days.days(), (QStringList{"240301", "240302"}));
+  EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240301", size}, {"240302", size}}));
   ASSERT_TRUE(QFile::rename(QDir(f.logFolder).filePath("240301.txt"), QDir(f.logFolder).filePath("old.txt")));
-  EXPECT_EQ(f.days.days(), QStringList{"240302"});
+  EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240302", size}}));
 }
 
 TEST(DayFiles, ReadsAFileAsFarAsItsSizeWhenOpened) {

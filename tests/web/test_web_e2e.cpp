@@ -3,11 +3,13 @@
 #include "graph/logfiles.h"
 #include "httpexchange.h"
 #include "programrun.h"
+#include "webfixture.h"
 
 #include "core/grafdata.h"
 #include "graph/cautodata4p.h"
 #include "web/cappedtcpserver.h"
 #include "web/chartpng.h"
+#include "web/webserver.h"
 
 #include <QDate>
 #include <QDir>
@@ -29,6 +31,23 @@
 namespace {
 
 constexpr int Waited = 60000;  // ms; a period is 18 s, the first request 5 s after start
+
+// The page at / as headless Chromium leaves it after running its script,
+// in a window `width` pixels wide. The event loop runs meanwhile, so a
+// server in this process answers the browser.
+QString renderedDom(quint16 port, int width) {
+  const QString chromium = QStandardPaths::findExecutable("chromium");
+  EXPECT_FALSE(chromium.isEmpty()) << "chromium is installed by scripts/install-deps.sh";
+  QTemporaryDir profile;
+  QProcess browser;
+  browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                           "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                           "--user-data-dir=" + profile.path(), QStringLiteral("--window-size=%1,900").arg(width),
+                           "--virtual-time-budget=5000", "--dump-dom",
+                           QStringLiteral("http://127.0.0.1:%1/").arg(port)});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return browser.state() == QProcess::NotRunning; }, Waited));
+  return QString::fromUtf8(browser.readAllStandardOutput());
+}
 
 quint16 freePort() {
   QTcpServer probe;
@@ -137,20 +156,11 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
 
   // A real browser runs the page's script, which fills the readouts from
   // /api/now; the page itself holds none of them.
-  const QString chromium = QStandardPaths::findExecutable("chromium");
-  ASSERT_FALSE(chromium.isEmpty()) << "chromium is installed by scripts/install-deps.sh";
   // A period may end while the browser works: its readouts are the values
   // sent before it started or those sent since.
   std::array<QByteArray, 4> sentBefore;
   for (int k = 1; k <= 4; ++k) sentBefore[k - 1] = lastSent(k);
-  QTemporaryDir profile;
-  QProcess browser;
-  browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                           "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                           "--user-data-dir=" + profile.path(), "--virtual-time-budget=5000", "--dump-dom",
-                           QStringLiteral("http://127.0.0.1:%1/").arg(port)});
-  ASSERT_TRUE(browser.waitForFinished(Waited));
-  const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+  const QString dom = renderedDom(port, 1280);
   ASSERT_FALSE(get("/").body.contains(lastSent(1)));
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
@@ -308,6 +318,39 @@ TEST_F(WebProgram, DayFileReadersDoNotDelayThePanelRequests) {
               requestsPerSecond(*dayReaders).c_str(), requestsPerSecond(*listReaders).c_str(), worstMs);
   EXPECT_LT(worstMs, 1000);
   EXPECT_TRUE(run.programRunning());
+}
+
+// The page on a phone-wide window, served in this process from facts the
+// test sets: values read ten minutes ago while sampling runs every 18 s are
+// dimmed and tell their age; outputs read as states; the page links to the
+// list of days.
+TEST(WebPage, ShowsOldValuesAsOldOnAPhone) {
+  RouterFixture f;
+  f.facts.samplingRunning = true;
+  f.facts.sTime = 10;
+  f.facts.lastReply = QDateTime::currentDateTime().addSecs(-600);
+  f.facts.countingSince = QDateTime::currentDateTime().addSecs(-3600);
+  for (int k = 1; k <= 4; ++k) {
+    f.facts.values[k - 1].value = 20.5f + float(k);
+    f.facts.values[k - 1].readout = QStringLiteral("%1,5").arg(20 + k);
+  }
+  f.facts.outputs[2] = {QStringLiteral("Pump"), true};
+  WebServer server(f.router);
+  ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0));
+
+  const QString dom = renderedDom(server.port(), 390);
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    const QRegularExpression dimmed(QStringLiteral("class=\"temp stale\" id=\"lblTemp%1\"[^>]*>%2,5<").arg(k).arg(20 + k));
+    EXPECT_TRUE(dom.contains(dimmed)) << dom.toStdString();
+    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"age%1\">read 10 min ago<").arg(k)));
+  }
+  EXPECT_TRUE(dom.contains("<li id=\"cmdOut3\" class=\"out on\">Pump: <b>ON</b></li>"));
+  EXPECT_TRUE(dom.contains("<a id=\"days\" href=\"/days/\">Day files</a>"));
+
+  f.facts.lastReply = QDateTime::currentDateTime();
+  const QString fresh = renderedDom(server.port(), 390);
+  EXPECT_TRUE(fresh.contains(QRegularExpression("class=\"temp\" id=\"lblTemp1\"[^>]*>21,5<"))) << fresh.toStdString();
 }
 
 }  // namespace

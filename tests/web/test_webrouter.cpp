@@ -1,6 +1,8 @@
 // The router without sockets: what each request is answered with.
 #include "webfixture.h"
 
+#include "web/daylist.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,6 +101,33 @@ TEST(Router, ListsTheDayFilesNewestFirstAndNothingElse) {
   EXPECT_GT(older, newer);
   EXPECT_FALSE(answer.body.contains("notes"));
   EXPECT_FALSE(answer.body.contains("2403.txt"));
+  // Each day with its date, its size and its chart; the way back to now.
+  EXPECT_TRUE(answer.body.contains("<td>05.03.2024</td><td class=\"size\">" + DayList::sizeOf(DayBytes.size()) +
+                                   "</td><td><a href=\"/chart.png?day=240305\">chart</a>"));
+  EXPECT_TRUE(answer.body.contains("<a href=\"/\">Now</a>"));
+}
+
+TEST(Router, DayListLinksCarryTheTokenAskedWith) {
+  RouterFixture f("s3cret");
+  f.writeLog("240305.txt", DayBytes);
+  const WebResponse answer = f.get("/days/", "token=s3cret");
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_TRUE(answer.body.contains("href=\"/chart.png?day=240305&token=s3cret\""));
+  EXPECT_TRUE(answer.body.contains("href=\"/days/240305.txt?token=s3cret\""));
+  EXPECT_TRUE(answer.body.contains("href=\"/?token=s3cret\""));
+}
+
+TEST(DayList, WritesDatesAndSizesAsPeopleReadThem) {
+  EXPECT_EQ(DayList::dateOf("261214"), "14.12.2026");
+  struct Case {
+    qint64 bytes;
+    const char* shown;
+  };
+  for (const Case& c : {Case{0, "0 B"}, Case{999, "999 B"}, Case{1000, "1 kB"}, Case{241499, "241 kB"},
+                        Case{999499, "999 kB"}, Case{34666669, "34.7 MB"}}) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(DayList::sizeOf(c.bytes), c.shown);
+  }
 }
 
 TEST(Router, AnswersEveryMethodButGetAndHeadWith405) {
