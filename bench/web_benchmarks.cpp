@@ -57,7 +57,7 @@ void firstDraws(benchmark::State& state, FullDay& day) {
   for (auto _ : state) {
     // A new cache each time: every request is the first after a change.
     ChartImages charts(day.days, painter, [&clockMs] { return clockMs += ChartImages::MinDrawGapMs; });
-    benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth));
+    benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth, {}));
   }
 }
 
@@ -70,8 +70,8 @@ BENCHMARK(BM_WebChartFirstDrawJumpyDay)->Unit(benchmark::kMillisecond)->Repetiti
 void BM_WebChartCached(benchmark::State& state) {
   ChartPng painter;
   ChartImages charts(fullDay().days, painter, [] { return qint64(0); });
-  charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth);
-  for (auto _ : state) benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth));
+  charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth, {});
+  for (auto _ : state) benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth, {}));
 }
 BENCHMARK(BM_WebChartCached)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 

@@ -24,7 +24,7 @@ const QByteArray Day = "\"h\",1,2,3,4\r\n\"08:00\",1,2,3,4\r\n";
 
 class NoChart : public ChartPainter {
 public:
-  QByteArray png(const GrafData& data, int width) override {
+  QByteArray png(const GrafData& data, int width, const ChartCaption&) override {
     return "chart " + QByteArray::number(data.rowCount()) + " " + QByteArray::number(width);
   }
 };

@@ -27,14 +27,15 @@ struct ChartLook {
     return {Colours::White, Colours::Black, 0x808080, 0xE0E0E0,
             {0x0000FF, 0xFF0000, 0x00FFFF, 0x00C000}, 2, false};
   }
-  // The page's look in an image for a browser, with lines one pixel wide:
-  // a wider line is filled as an outline whose every fold back across a
-  // row costs the rasteriser, so a day that swings every period takes a
-  // quarter of a second on the program's one event loop; a thin line is
-  // drawn straight.
+  // The screen's look in an image for a browser, so the series have the
+  // colours of the readouts beside it, with lines one pixel wide and not
+  // antialiased: a wider or smoothed line is filled as an outline whose
+  // every fold back across a row costs the rasteriser, so a day that swings
+  // every period takes a quarter of a second on the program's one event
+  // loop; a thin line is drawn straight.
   static constexpr ChartLook image() {
-    ChartLook look = print();
-    look.lineWidth = 1;
+    ChartLook look = screen();
+    look.smoothLines = false;
     return look;
   }
 };

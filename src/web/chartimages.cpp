@@ -28,14 +28,15 @@ int ChartImages::widthFor(int requested) {
   return (clamped + WidthStep / 2) / WidthStep * WidthStep;
 }
 
-ChartImages::Result ChartImages::png(const QString& day, int width) {
+ChartImages::Result ChartImages::png(const QString& day, int width, const std::array<QString, 4>& labels) {
   width = widthFor(width);
+  const ChartCaption caption{DayFiles::dateOf(day), labels};
   const std::unique_ptr<FileInFolder> file = m_days.open(day);
   if (!file) return {Outcome::NoDayFile, {}};
   const DayFiles::Stamp stamp = file->identity();
 
   const auto cached = std::find_if(m_images.begin(), m_images.end(), [&](const Image& image) {
-    return image.day == day && image.width == width;
+    return image.day == day && image.width == width && image.caption == caption;
   });
   if (cached != m_images.end()) {
     m_images.splice(m_images.begin(), m_images, cached);
@@ -51,7 +52,7 @@ ChartImages::Result ChartImages::png(const QString& day, int width) {
   if (!bytes) return {Outcome::NoDayFile, {}};
   // The bytes as far as the size when opened: a line appended meanwhile
   // makes the next request draw again rather than keep a stale image.
-  Image image{day, width, stamp, m_painter.png(chartData(*bytes), width)};
+  Image image{day, width, caption, stamp, m_painter.png(chartData(*bytes), width, caption)};
   m_lastDrawMs = m_monotonicMs();
   ++m_draws;
   if (cached != m_images.end()) m_images.erase(cached);

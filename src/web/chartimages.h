@@ -1,5 +1,6 @@
 #pragma once
 
+#include "web/chartpainter.h"
 #include "web/dayfiles.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <list>
 #include <optional>
 
-class ChartPainter;
 
 // The chart images of day files, drawn at most once per change of the day
 // file and width, and kept in a small cache (the latest MaxImages). Widths
@@ -34,7 +34,7 @@ public:
   // monotonicMs: a clock in milliseconds that never goes back.
   ChartImages(const DayFiles& days, ChartPainter& painter, std::function<qint64()> monotonicMs);
 
-  Result png(const QString& day, int width);
+  Result png(const QString& day, int width, const std::array<QString, 4>& labels);
   int draws() const { return m_draws; }
 
   // The width an image is drawn at for a requested width.
@@ -44,6 +44,7 @@ private:
   struct Image {
     QString day;
     int width;
+    ChartCaption caption;
     DayFiles::Stamp stamp;
     QByteArray png;
   };

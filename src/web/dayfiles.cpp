@@ -23,6 +23,10 @@ bool DayFiles::isFileName(QByteArrayView text) {
   return text.size() == 10 && text.endsWith(".txt") && isDay(text.first(6));
 }
 
+QString DayFiles::dateOf(const QString& day) {
+  return day.mid(4, 2) + QLatin1Char('.') + day.mid(2, 2) + QStringLiteral(".20") + day.first(2);
+}
+
 QList<DayFiles::Day> DayFiles::days() const {
   std::error_code error;
   const std::filesystem::file_time_type changed = std::filesystem::last_write_time(m_nativeFolder, error);

@@ -29,6 +29,8 @@ public:
 
   static bool isDay(QByteArrayView text);       // "240305"
   static bool isFileName(QByteArrayView text);  // "240305.txt"
+  // A day as the printed page writes its date: "240305" is "05.03.2024".
+  static QString dateOf(const QString& day);
 
   struct Day {
     QString day;  // "240305"

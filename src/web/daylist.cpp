@@ -1,10 +1,5 @@
 #include "web/daylist.h"
 
-QByteArray DayList::dateOf(const QString& day) {
-  const QByteArray digits = day.toLatin1();
-  return digits.mid(4, 2) + '.' + digits.mid(2, 2) + ".20" + digits.first(2);
-}
-
 QByteArray DayList::sizeOf(qint64 bytes) {
   if (bytes < 1000) return QByteArray::number(bytes) + " B";
   if (bytes < 1000 * 1000) return QByteArray::number((bytes + 500) / 1000) + " kB";
@@ -29,7 +24,7 @@ QByteArray DayList::html(const QList<DayFiles::Day>& days, const QByteArray& tok
   // Day names are six digits: nothing in them needs escaping.
   for (auto day = days.crbegin(); day != days.crend(); ++day) {
     const QByteArray name = day->day.toLatin1();
-    page += "<tr><td>" + dateOf(day->day) + "</td><td class=\"size\">" + sizeOf(day->size) +
+    page += "<tr><td>" + DayFiles::dateOf(day->day).toLatin1() + "</td><td class=\"size\">" + sizeOf(day->size) +
             "</td><td><a href=\"/chart.png?day=" + name + tokenAnd + "\">chart</a></td><td><a href=\"/days/" +
             name + ".txt" + tokenQuery + "\">" + name + ".txt</a></td></tr>\n";
   }

@@ -11,8 +11,6 @@
 class DayList {
 public:
   static QByteArray html(const QList<DayFiles::Day>& days, const QByteArray& tokenQuery);
-  // "240305" as the printed page writes a date, "05.03.2024".
-  static QByteArray dateOf(const QString& day);
   // 241 kB, 1.2 MB, 512 B.
   static QByteArray sizeOf(qint64 bytes);
 };

@@ -124,7 +124,9 @@ function show(now) {
   latest = now;
   showAge();
   const chart = byId("chart");
-  const width = Math.round(chart.clientWidth * (window.devicePixelRatio || 1));
+  // Drawn no wider than shown, so its texts are never shrunk below their
+  // size (a sharper image on a dense screen would shrink them).
+  const width = Math.max(300, Math.floor(chart.clientWidth / 100) * 100);
   const key = now.today + "/" + now.linesWritten + "/" + width;
   if (key !== chartKey) {
     chartKey = key;

@@ -98,7 +98,9 @@ WebResponse WebRouter::chart(const QByteArray& query) const {
     if (!isDigits(*asked) || asked->size() > MaxWidthDigits) return text(400, "Bad Request");
     width = asked->toInt();
   }
-  const ChartImages::Result image = m_charts.png(QString::fromLatin1(day), width);
+  std::array<QString, 4> labels;
+  for (int k = 0; k < 4; ++k) labels[k] = m_facts.facts().values[k].label;
+  const ChartImages::Result image = m_charts.png(QString::fromLatin1(day), width, labels);
   switch (image.outcome) {
     case ChartImages::Outcome::Image:
       return {200, "image/png", {{"Cache-Control", "no-cache"}}, image.png, {}};

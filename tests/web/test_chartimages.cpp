@@ -13,21 +13,22 @@ const QByteArray TwoRows = "\"h\",1,2,3,4\r\n\"08:00\",1,2,3,4\r\n\"08:10\",5,6,
 
 class ChartCache : public ::testing::Test {
 protected:
-  ChartImages::Result draw(const QString& day, int width = 800) { return f.charts.png(day, width); }
+  ChartImages::Result draw(const QString& day, int width = 800) { return f.charts.png(day, width, labels); }
+  std::array<QString, 4> labels{QStringLiteral("Boiler"), QStringLiteral("Room"), QStringLiteral("C:"), QStringLiteral("D:")};
   void later() { f.clockMs += ChartImages::MinDrawGapMs; }
   RouterFixture f;
 };
 
 TEST_F(ChartCache, DrawsOncePerChangeOfTheDayFile) {
   f.writeLog("240305.txt", TwoRows);
-  EXPECT_EQ(draw("240305").png, "rows=3 width=800");
+  EXPECT_EQ(draw("240305").png, "rows=3 width=800 05.03.2024 Boiler");
   later();
-  EXPECT_EQ(draw("240305").png, "rows=3 width=800");
+  EXPECT_EQ(draw("240305").png, "rows=3 width=800 05.03.2024 Boiler");
   EXPECT_EQ(f.painter.calls, 1);
 
   f.writeLog("240305.txt", TwoRows + "\"08:20\",1,1,1,1\r\n");
   later();
-  EXPECT_EQ(draw("240305").png, "rows=4 width=800");
+  EXPECT_EQ(draw("240305").png, "rows=4 width=800 05.03.2024 Boiler");
   EXPECT_EQ(f.painter.calls, 2);
 }
 
@@ -36,7 +37,7 @@ TEST_F(ChartCache, WithinTheGapGivesTheImageBeforeTheChangeOrBusy) {
   f.writeLog("240301.txt", TwoRows);
   ASSERT_EQ(draw("240305").outcome, ChartImages::Outcome::Image);
   f.writeLog("240305.txt", TwoRows + "\"08:20\",1,1,1,1\r\n");
-  EXPECT_EQ(draw("240305").png, "rows=3 width=800");
+  EXPECT_EQ(draw("240305").png, "rows=3 width=800 05.03.2024 Boiler");
   EXPECT_EQ(draw("240301").outcome, ChartImages::Outcome::Busy);
   EXPECT_EQ(f.painter.calls, 1);
   later();
@@ -77,36 +78,44 @@ TEST_F(ChartCache, KeepsOnlyTheLatestImages) {
 TEST_F(ChartCache, NoDayFileNoImage) {
   EXPECT_EQ(draw("240305").outcome, ChartImages::Outcome::NoDayFile);
   f.writeLog("240305.txt", "no list of columns\r\n");
-  EXPECT_EQ(draw("240305").png, "rows=0 width=800");
+  EXPECT_EQ(draw("240305").png, "rows=0 width=800 05.03.2024 Boiler");
 }
 
-TEST(ChartPng, DrawsThePrintViewsChartAtTheAskedWidth) {
+// The image has the screen's look, so its series have the colours of the
+// readouts beside it on the page, under a strip with the date and each
+// probe's label by a square of its colour.
+TEST(ChartPng, DrawsTheScreensLookUnderADateAndAColourKey) {
   GrafData data(0, 4);
   for (int row = 0; row < 50; ++row) {
     const float values[4] = {float(row), float(row + 10), float(row + 20), float(row + 30)};
-    data.appendRow("08:00", values);
+    data.appendRow(QByteArray("08:") + QByteArray::number(row).rightJustified(2, '0'), values);
   }
   ChartPng painter;
   QImage image;
-  ASSERT_TRUE(image.loadFromData(painter.png(data, 600), "PNG"));
+  ASSERT_TRUE(image.loadFromData(painter.png(data, 600, {"05.03.2024", {"Boiler", "Room", "C:", "D:"}}), "PNG"));
   EXPECT_EQ(image.width(), 600);
   EXPECT_EQ(image.height(), ChartPng::heightFor(600));
-  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
-  // The page's series colours: V01 red, V02 blue, V03 yellow, V04 green 0x00C000.
-  int red = 0, blue = 0, yellow = 0, green = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      red += p == qRgb(255, 0, 0);
-      blue += p == qRgb(0, 0, 255);
-      yellow += p == qRgb(255, 255, 0);
-      green += p == qRgb(0, 192, 0);
+  EXPECT_EQ(image.pixelColor(2, ChartPng::CaptionHeight + 2), QColor(Qt::black));
+  // The readouts' colours: V01 red, V02 cyan, V03 yellow, V04 green; in the
+  // strip (the key) and below it (the series).
+  const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 255), qRgb(255, 255, 0), qRgb(0, 255, 0)};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    int inKey = 0, inChart = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == colours[k]) ++(y < ChartPng::CaptionHeight ? inKey : inChart);
+      }
     }
+    EXPECT_GT(inKey, 20);
+    EXPECT_GT(inChart, 100);
   }
-  EXPECT_GT(red, 100);
-  EXPECT_GT(blue, 100);
-  EXPECT_GT(yellow, 100);
-  EXPECT_GT(green, 100);
+  // Text in the strip: light pixels beside the key's squares.
+  int text = 0;
+  for (int y = 0; y < ChartPng::CaptionHeight; ++y) {
+    for (int x = 0; x < image.width(); ++x) text += qGray(image.pixel(x, y)) > 200 && qRed(image.pixel(x, y)) == qBlue(image.pixel(x, y));
+  }
+  EXPECT_GT(text, 100);
 }
 
 }  // namespace

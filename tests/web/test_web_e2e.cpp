@@ -149,9 +149,11 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
   ASSERT_EQ(chart.status, 200);
   QImage served;
   ASSERT_TRUE(served.loadFromData(chart.body, "PNG"));
-  ChartPng printLook;
+  ChartPng painter;
   QImage drawn;
-  ASSERT_TRUE(drawn.loadFromData(printLook.png(CAutoData4P::parse(file, 4), 600), "PNG"));
+  const ChartCaption caption{DayFiles::dateOf(QString::fromLatin1(day)),
+                             {"MyLabel1:", "MyLabel2:", "MyLabel3:", "MyLabel4:"}};
+  ASSERT_TRUE(drawn.loadFromData(painter.png(CAutoData4P::parse(file, 4), 600, caption), "PNG"));
   EXPECT_EQ(served, drawn);
 
   // A real browser runs the page's script, which fills the readouts from

@@ -118,7 +118,7 @@ TEST(Router, DayListLinksCarryTheTokenAskedWith) {
 }
 
 TEST(DayList, WritesDatesAndSizesAsPeopleReadThem) {
-  EXPECT_EQ(DayList::dateOf("261214"), "14.12.2026");
+  EXPECT_EQ(DayFiles::dateOf("261214"), "14.12.2026");
   struct Case {
     qint64 bytes;
     const char* shown;
@@ -207,13 +207,15 @@ TEST(Router, ChartOfTodayUnlessADayIsGiven) {
   RouterFixture f;
   f.writeLog("240305.txt", DayBytes);
   f.writeLog("240301.txt", "\"h\",1,2,3,4\r\n\"08:00\",1,2,3,4\r\n");
+  f.facts.values[0].label = QStringLiteral("Boiler");
   const WebResponse today = f.get("/chart.png");
   EXPECT_EQ(today.status, 200);
   EXPECT_EQ(today.contentType, "image/png");
-  // Two lines: a header and one row, and the empty row after it.
-  EXPECT_EQ(today.body, "rows=2 width=800");
+  // Two lines: a header and one row, and the empty row after it; the day's
+  // date and the operator's labels above the chart.
+  EXPECT_EQ(today.body, "rows=2 width=800 05.03.2024 Boiler");
   f.clockMs += ChartImages::MinDrawGapMs;
-  EXPECT_EQ(f.get("/chart.png", "day=240301&width=1234").body, "rows=2 width=1200");
+  EXPECT_EQ(f.get("/chart.png", "day=240301&width=1234").body, "rows=2 width=1200 01.03.2024 Boiler");
   EXPECT_EQ(f.get("/chart.png", "day=240309").status, 404);
   EXPECT_EQ(f.get("/chart.png", "width=-5").status, 400);
   EXPECT_EQ(f.get("/chart.png", "width=99999999").status, 400);

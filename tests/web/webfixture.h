@@ -15,9 +15,10 @@
 // Draws nothing: tells which rows and width it was asked for.
 class FakeChartPainter : public ChartPainter {
 public:
-  QByteArray png(const GrafData& data, int width) override {
+  QByteArray png(const GrafData& data, int width, const ChartCaption& caption) override {
     ++calls;
-    return "rows=" + QByteArray::number(data.rowCount()) + " width=" + QByteArray::number(width);
+    return "rows=" + QByteArray::number(data.rowCount()) + " width=" + QByteArray::number(width) + " " +
+           caption.date.toLatin1() + " " + caption.labels[0].toLatin1();
   }
   int calls = 0;
 };
