@@ -1,7 +1,8 @@
 // A site of two panels watched by a real Prometheus and Alertmanager with
 // the files of deploy/, every minute of the rules made a second and the
 // intervals made short: a panel unplugged is told to the site's webhook as
-// its link down, for that panel alone, and as resolved once plugged back.
+// its link down and its log silent, for that panel alone, and as resolved
+// once plugged back.
 #include "serverprocess.h"
 #include "webhookreceiver.h"
 
@@ -25,7 +26,7 @@
 namespace {
 
 const QString Deploy = QStringLiteral(KELVORAS_SOURCE_DIR "/deploy");
-constexpr int Waited = 90000;  // ms; each step takes some 15 s
+constexpr int Waited = 90000;  // ms; each step takes some 10 to 30 s
 
 quint16 freePort() {
   QTcpServer probe;
@@ -64,7 +65,7 @@ QList<QJsonObject> alertsNamed(const QJsonObject& notification, const QString& n
   return alerts;
 }
 
-TEST(Site, AnUnpluggedPanelIsToldAsLinkDownForItAloneAndAsResolvedWhenPluggedBack) {
+TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
   const QString prometheus = QStandardPaths::findExecutable("prometheus");
   const QString alertmanager = QStandardPaths::findExecutable("prometheus-alertmanager");
   ASSERT_FALSE(prometheus.isEmpty()) << "scripts/install-deps.sh --test installs prometheus";
@@ -133,34 +134,45 @@ TEST(Site, AnUnpluggedPanelIsToldAsLinkDownForItAloneAndAsResolvedWhenPluggedBac
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(query(QStringLiteral("up{panel=\"%1\",instance=\"127.0.0.1:%2\"}").arg(panelNames[i]).arg(webPorts[i])).size(), 1);
 
-  auto linkDown = [&](const QString& status) -> QByteArray {
+  // The first notification that told the alert with that status, as sent.
+  auto told = [&](const QString& name, const QString& status) -> QByteArray {
     for (int n = 0; n < receiver.notifications().size(); ++n)
-      for (const QJsonObject& alert : alertsNamed(receiver.notifications()[n], "KelvorasLinkDown"))
+      for (const QJsonObject& alert : alertsNamed(receiver.notifications()[n], name))
         if (alert["status"].toString() == status) return receiver.bodies()[n];
     return {};
   };
   QElapsedTimer step;
   step.start();
   panels[0].signalPanel(SIGUSR1);
-  ASSERT_TRUE(ProgramRun::waitUntil([&] { return !linkDown("firing").isEmpty(); }, Waited))
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return !told("KelvorasLinkDown", "firing").isEmpty(); }, Waited))
       << scraper.output().constData() << alerts.output().constData();
-  std::printf("unplugged: link down received after %.1f s\n%s\n", double(step.elapsed()) / 1000, linkDown("firing").constData());
+  std::printf("unplugged: link down received after %.1f s\n%s\n", double(step.elapsed()) / 1000,
+              told("KelvorasLinkDown", "firing").constData());
+  // The program writes no line while its panel is away: three periods on,
+  // that is told as well.
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return !told("KelvorasLogSilent", "firing").isEmpty(); }, Waited));
+  std::printf("unplugged: no log line received after %.1f s\n", double(step.elapsed()) / 1000);
 
   step.restart();
   panels[0].signalPanel(SIGUSR2);
-  ASSERT_TRUE(ProgramRun::waitUntil([&] { return !linkDown("resolved").isEmpty(); }, Waited));
-  std::printf("plugged back: resolved received after %.1f s\n%s\n", double(step.elapsed()) / 1000,
-              linkDown("resolved").constData());
+  ASSERT_TRUE(ProgramRun::waitUntil([&] {
+    return !told("KelvorasLinkDown", "resolved").isEmpty() && !told("KelvorasLogSilent", "resolved").isEmpty();
+  }, Waited));
+  std::printf("plugged back: both resolved after %.1f s\n%s\n", double(step.elapsed()) / 1000,
+              told("KelvorasLinkDown", "resolved").constData());
 
-  // Every link down told, firing or resolved, was boiler-room's.
-  int told = 0;
+  // Every alert told, firing or resolved, was boiler-room's.
+  QStringList names;
   for (const QJsonObject& notification : receiver.notifications())
-    for (const QJsonObject& alert : alertsNamed(notification, "KelvorasLinkDown")) {
-      ++told;
-      EXPECT_EQ(alert["labels"].toObject()["panel"].toString(), panelNames[0]);
-      EXPECT_EQ(alert["annotations"].toObject()["summary"].toString(), "Panel boiler-room: link down");
+    for (const QJsonValue& alert : notification["alerts"].toArray()) {
+      const QJsonObject labels = alert.toObject()["labels"].toObject();
+      names.append(labels["alertname"].toString());
+      EXPECT_EQ(labels["panel"].toString(), panelNames[0]) << QJsonDocument(notification).toJson().constData();
     }
-  EXPECT_GE(told, 2);
+  EXPECT_GE(names.count("KelvorasLinkDown"), 2) << names.join(' ').toStdString();
+  EXPECT_GE(names.count("KelvorasLogSilent"), 2) << names.join(' ').toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(told("KelvorasLinkDown", "firing"))["alerts"][0]["annotations"]["summary"].toString(),
+            "Panel boiler-room: link down");
 }
 
 }  // namespace
