@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Installs, as root on Debian 12, whatever the build, the tests and the demo
-# need and the machine does not have yet.
+# Installs, as root on Debian 12, whatever the build and the demo need and
+# the machine does not have yet; with --test, also what the tests run.
 set -euo pipefail
 
+# To configure, build and run the program and the simulator (the build tree
+# names GoogleTest and Google Benchmark even when only the program is built).
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libqcustomplot-dev
+  qt6-httpserver-dev qt6-websockets-dev
   libgtest-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   fonts-liberation  # Liberation Sans Narrow, the stand-in for "MS Sans Serif"
-  poppler-utils
-  clang libclang-rt-14-dev
   xvfb xauth imagemagick
-  mingw-w64 g++-mingw-w64-x86-64-posix googletest wine64
-  qt6-httpserver-dev qt6-websockets-dev
-  chromium prometheus wrk
 )
+# What only the tests run: PDF text, fuzzing, the Windows build under Wine,
+# the web view's browser, Prometheus and load, and the checkers of the
+# installed files and the site's alerting.
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(
+    poppler-utils
+    clang libclang-rt-14-dev
+    mingw-w64 g++-mingw-w64-x86-64-posix googletest wine64
+    chromium prometheus wrk
+    prometheus-alertmanager desktop-file-utils systemd
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the
 # suite (unit, widget, serial-link and end-to-end tests, and the fuzz seed
-# corpus), the platform's file layer built for Windows and tested under Wine,
-# the suite but its end-to-end tier under AddressSanitizer and
+# corpus), the installed program and the site's alerting (deploy/), the
+# platform's file layer built for Windows and tested under Wine, the suite
+# but its end-to-end tier under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 
 echo "== build and test"
 scripts/build.sh
 log=$(mktemp)
-(cd build && ctest --output-on-failure -j "$jobs") | tee "$log"
+(cd build && ctest --output-on-failure -j "$jobs" --label-exclude deploy) | tee "$log"
+
+echo "== installed and deployed: the install folder, the service unit, Prometheus and Alertmanager"
+started=$SECONDS
+(cd build && ctest --output-on-failure -j "$jobs" --label-regex deploy) | tee -a "$log"
+echo "install, service and alerting tests: $((SECONDS - started)) s"
 
 echo "== the platform's file layer for Windows: built with mingw-w64, tested under Wine"
 started=$SECONDS
