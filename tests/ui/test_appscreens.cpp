@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -155,6 +156,43 @@ TEST_P(AppScreenTest, SettingsHelpAndPrintWindowsOpenOnTheScreen) {
   EXPECT_TRUE(area.contains(printView->normalGeometry()));
   printView->hide();
 }
+
+// Qt's own boxes and dialogs, asked for from the frame's menus, open on the
+// screen too.
+class AppScreenDialogTest : public RunningApp, public ::testing::WithParamInterface<Screen> {
+protected:
+  void SetUp() override { start(nullptr, GetParam().area); }
+
+  // The modal window that the menu item opens, as it stands when shown.
+  QRect modalOpenedBy(const char* item) {
+    QRect shown;
+    QTimer::singleShot(0, qApp, [&shown] {
+      QWidget* modal = QApplication::activeModalWidget();
+      ASSERT_NE(modal, nullptr);
+      shown = modal->frameGeometry();
+      modal->close();
+    });
+    trigger(item);
+    return shown;
+  }
+};
+
+TEST_P(AppScreenDialogTest, BoxesAndDialogsOpenOnTheScreen) {
+  const QRect area = GetParam().area;
+  for (const char* item : {"mnuPrintGraph", "mnuPodesavanjaPrintera"}) {
+    SCOPED_TRACE(item);
+    const QRect shown = modalOpenedBy(item);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                      << shown.height();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, AppScreenDialogTest,
+    ::testing::Values(Screen{"xga1024x768", QRect(0, 0, 1024, 768), false},
+                      Screen{"underATaskBar1024x728", QRect(0, 40, 1024, 728), false}),
+    [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, AppScreenTest,
