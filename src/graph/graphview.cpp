@@ -41,6 +41,7 @@ GrafData GraphView::readShown() {
 void GraphView::showLoaded(const GrafData& screenData) {
   m_screen.setData(screenData);
   m_grafRows = m_screen.rowCount();
+  followRows();
   m_print.setData(readShown());  // a second, separate read for the print view
   m_print.setRowCount(m_screen.rowCount());
   emit printFileLabelChanged(PrintFilePrefix + m_labelGrafSet3);
@@ -103,15 +104,20 @@ void GraphView::C_GrafUpias() {
   }
 }
 
+// The range follows the rows loaded and the window size: a file no longer
+// than the window holds the maximum at the minimum until a load or a smaller
+// window gives room again. The value set back into the range raises no
+// further Change.
+void GraphView::followRows() {
+  m_hMaximum = std::max(m_grafRows - m_vValue, HScrollMinimum);
+  m_hValue = std::clamp(m_hValue, HScrollMinimum, m_hMaximum);
+  emit scrollRangeChanged(HScrollMinimum, m_hMaximum, m_hValue);
+}
+
 void GraphView::HScroll1_Change(int value) {
   m_hValue = value;
   const int v = m_vValue;
-  // The range follows the rows loaded; a file shorter than the window holds
-  // the maximum at the minimum, and the value set back into the range raises
-  // no further Change.
-  m_hMaximum = std::max(m_grafRows - v, HScrollMinimum);
-  m_hValue = std::clamp(m_hValue, HScrollMinimum, m_hMaximum);
-  emit scrollRangeChanged(HScrollMinimum, m_hMaximum, m_hValue);
+  followRows();
 
   const int h = m_hValue;
   const GrafData& data = m_grafData;
@@ -124,4 +130,6 @@ void GraphView::HScroll1_Change(int value) {
 
 void GraphView::setVScroll1(int value) {
   m_vValue = std::clamp(value, VScrollMinimum, VScrollMaximum);
+  // Only the range follows; the chart keeps its rows until the next scroll.
+  if (m_grafRows > 0) followRows();
 }

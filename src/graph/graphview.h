@@ -82,7 +82,8 @@ public:
 
   // The Change of HScroll1: the window of VScroll1 rows from row value.
   void HScroll1_Change(int value);
-  // VScroll1 has no handler of its own: its value counts at the next scroll.
+  // VScroll1 has no handler of its own: its value counts at the next scroll;
+  // after a load, HScroll1's range follows it at once.
   void setVScroll1(int value);
 
 signals:
@@ -98,6 +99,7 @@ signals:
 
 private:
   void refreshNow();
+  void followRows();  // HScroll1's range after a load, a scroll or a new window size
   GrafData readShown();
   void showLoaded(const GrafData& screenData);
 

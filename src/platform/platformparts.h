@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class Clock;
 class Dialogs;
 class EventPause;
@@ -21,4 +23,5 @@ struct PlatformParts {
   EventPause* pause = nullptr;  // the pauses that handle pending events
   Dialogs* dialogs = nullptr;   // boxes, the open-file and the printer dialog
   PagePrinter* pagePrinter = nullptr;
+  QRect screenArea = QRect();  // where windows go: the primary screen's available area when empty
 };

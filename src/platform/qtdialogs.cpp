@@ -1,10 +1,12 @@
 #include "platform/qtdialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 
@@ -12,6 +14,7 @@ namespace {
 // Wide enough for the name, size, type and date columns of the file list.
 constexpr int OpenDialogWidth = 860;
 constexpr int OpenDialogHeight = 480;
+const QString ChooseCaption = QStringLiteral("&Choose");
 }  // namespace
 
 QtDialogs::QtDialogs(QPrinter& printer, QWidget* parent) : m_printer(printer), m_parent(parent) {}
@@ -65,6 +68,10 @@ QString QtDialogs::openFile(const QString& title, const QString& startFolder,
 
 bool QtDialogs::choosePrinter() {
   QPrintDialog dialog(&m_printer, owner());
+  // The dialog only chooses where later pages go; nothing is printed when it
+  // closes, so its accept button does not say "Print".
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+    if (QPushButton* accept = buttons->button(QDialogButtonBox::Ok)) accept->setText(ChooseCaption);
   return runModal(dialog) == QDialog::Accepted;
 }
 

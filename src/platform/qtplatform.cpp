@@ -2,10 +2,19 @@
 
 #include "panel/panellink.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 template <class Part>
 Part* givenOr(Part* given, Part& own) {
   return given ? given : &own;
+}
+
+QRect givenOrPrimaryScreen(const QRect& given) {
+  if (!given.isEmpty()) return given;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
 }
 }  // namespace
 
@@ -24,4 +33,5 @@ QtPlatform::QtPlatform(const ProgramLocation& location, const PlatformParts& giv
               givenOr<PortInfo>(given.portInfo, m_portInfo),
               givenOr<EventPause>(given.pause, m_pause),
               givenOr<Dialogs>(given.dialogs, m_dialogs),
-              givenOr<PagePrinter>(given.pagePrinter, m_pagePrinter)} {}
+              givenOr<PagePrinter>(given.pagePrinter, m_pagePrinter),
+              givenOrPrimaryScreen(given.screenArea)} {}

@@ -3,6 +3,7 @@
 #include "ui/helptext.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
+#include "ui/windowplacement.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,7 +40,13 @@ HelpWindow::HelpWindow(QWidget* parent)
 }
 
 HelpWindow* HelpWindow::open(QPointer<HelpWindow>& slot) {
-  if (!slot) slot = new HelpWindow;
+  if (!slot) {
+    const LayoutScale scale(
+        ScreenFit::scaleFor(QSize(designTwips(DesignWidth), designTwips(DesignHeight))));
+    slot = new HelpWindow;
+    // On the screen as it is, where no window manager maximises it.
+    placeOnScreen(slot);
+  }
   slot->showMaximized();
   slot->raise();
   slot->activateWindow();

@@ -13,7 +13,8 @@ class HelpWindow : public QWidget {
 public:
   explicit HelpWindow(QWidget* parent = nullptr);
 
-  // Shows the one help window, creating it in the slot when there is none.
+  // Shows the one help window, creating it in the slot when there is none,
+  // at the scale at which it fits the screen.
   static HelpWindow* open(QPointer<HelpWindow>& slot);
 
 private:

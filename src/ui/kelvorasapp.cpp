@@ -13,7 +13,6 @@
 #include "ui/panelwindow.h"
 #include "ui/printview.h"
 #include "ui/settingswindow.h"
-#include "ui/windowplacement.h"
 #include "web/webside.h"
 
 #include <QAction>
@@ -91,7 +90,8 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
       m_cycle(m_state.STime, m_state.TimerCount, *m_platform.mainTimer, *m_platform.clock),
       m_basicSettings(m_state.settingsValues(), m_state.IniPath, m_location, m_cycle, *this),
       m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, *m_platform.mainTimer,
-                       [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs) {
+                       [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs),
+      m_screenFit(m_platform.screenArea, MainWindow::designSize()) {
   m_qt.setParentWindow(&m_frmMain);
   connect(&m_statusStrip, &StatusStrip::textChanged, &m_frmMain, &MainWindow::setStatusText);
   connect(&m_frmMain, &MainWindow::closeRefused, this, &KelvorasApp::bringSettingsForward);
@@ -198,7 +198,11 @@ KelvorasApp::Graph& KelvorasApp::Graf1() {
 }
 
 KelvorasApp::Print& KelvorasApp::frmAutoPrintGraf1() {
-  if (!m_print) m_print = std::make_unique<Print>(*this);
+  if (!m_print) {
+    // Taller than the frame: on a low screen it is built smaller still.
+    const LayoutScale scale(ScreenFit::scaleFor(PrintView::designSize()));
+    m_print = std::make_unique<Print>(*this);
+  }
   return *m_print;
 }
 
@@ -258,6 +262,7 @@ PanelLink& KelvorasApp::panelLink() {
 
 SettingsWindow& KelvorasApp::frmSettings() {
   if (m_frmSettings) return *m_frmSettings;
+  const LayoutScale scale(ScreenFit::scaleFor(SettingsWindow::designSize()));
   m_frmSettings = new SettingsWindow(m_settingsEditor);
   // Always above the frame that it holds disabled.
   setTransientOwner(m_frmSettings, &m_frmMain);

@@ -11,6 +11,7 @@
 #include "platform/qtplatform.h"
 #include "print/autoprintflag.h"
 #include "ui/mainwindow.h"
+#include "ui/windowplacement.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,6 +41,10 @@ class WebSide;
 // has DailyLog::WriteLog append the day's line and report the file, at which
 // the graph view is pointed and whose live refresh reads it into both charts; at STime+8 the
 // cycle ends with the automatic print check and starts counting again.
+//
+// On a screen smaller than the frame's design size every window is built
+// smaller by one scale, so that the frame lies wholly on the screen; on a
+// screen of the design size or larger the scale is 1.
 //
 // Windows are created on first use, as each one's creation step expects:
 // LoadSettings touches the graph window, the print view and the panel window
@@ -92,6 +97,7 @@ private:
   SamplingCycle m_cycle;
   BasicSettings m_basicSettings;
   SettingsEditor m_settingsEditor;
+  ScreenFit m_screenFit;  // made before any window is built: they all fit the screen
   MainWindow m_frmMain;
   StatusStrip m_statusStrip;  // what sbStatusBar shows
   std::unique_ptr<Print> m_print;

@@ -78,6 +78,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   resize(client.width(), client.height() + menuBar()->sizeHint().height());
 }
 
+QSize MainWindow::designSize() {
+  // The menu bar is drawn in the system's font at every scale; one menu gives its height.
+  QMenuBar bar;
+  bar.addMenu(QStringLiteral("Settings"));
+  return QSize(designTwips(ClientWidth), designTwips(ClientHeight) + bar.sizeHint().height());
+}
+
 void MainWindow::setProgramName(const QString& programName) {
   setWindowTitle(QStringLiteral("KelvoraS: ") + programName);
 }
@@ -133,9 +140,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (m_centred) return;
-  m_centred = true;
-  centreOnScreen(this);
+  if (m_placed) return;
+  m_placed = true;
+  placeOnScreen(this);
 }
 
 QMenu* MainWindow::addNamedMenu(const QString& objectName, const QString& title) {

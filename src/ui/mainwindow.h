@@ -16,6 +16,10 @@ class MainWindow : public QMainWindow {
 public:
   explicit MainWindow(QWidget* parent = nullptr);
 
+  // The frame's outer size at the design scale: the client area of 1301 x 710
+  // pixels at 96 DPI under the menu bar, without the window manager's border.
+  static QSize designSize();
+
   // Caption "KelvoraS: " followed by the program's name.
   void setProgramName(const QString& programName);
 
@@ -57,5 +61,5 @@ private:
   QWidget* m_clientArea = nullptr;
   QLabel* m_statusStrip = nullptr;
   QString m_statusText;
-  bool m_centred = false;
+  bool m_placed = false;
 };

@@ -4,6 +4,7 @@
 #include "ui/bgr.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
+#include "ui/windowplacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -53,13 +54,23 @@ QLabel* makeLabel(QWidget* parent, const char* name, const Place& place) {
   return label;
 }
 
+// A control's font at the page's size: the page keeps its design size on a
+// screen where the windows are drawn smaller.
+QFont pageFont(const QFont& shown) {
+  QFont font(shown);
+  font.setPointSizeF(LabelPoints);
+  return font;
+}
+
 void paintLabel(QPainter& painter, const QLabel& label, const QRectF& place) {
   painter.fillRect(place, label.palette().color(QPalette::Window));
-  painter.setFont(label.font());
+  painter.setFont(pageFont(label.font()));
   painter.setPen(label.palette().color(QPalette::WindowText));
   painter.drawText(place, int(label.alignment()), label.text());
 }
 }  // namespace
+
+QSize PrintView::designSize() { return QSize(designTwips(DesignWidth), designTwips(DesignHeight)); }
 
 PrintView::PrintView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("frmAutoPrintGraf1"));
@@ -106,6 +117,8 @@ void PrintView::setHeaderText(const QString& text) { m_label1->setText(text); }
 void PrintView::setViewEnabled(bool enabled) { setEnabled(enabled); }
 
 void PrintView::showView() {
+  // On the screen as it is, where no window manager maximises it.
+  placeOnScreen(this);
   showMaximized();
   raise();
   activateWindow();
@@ -145,7 +158,7 @@ bool PrintView::paintPage(QPaintDevice& device) {
 
   const QRectF legend = LegendPlace.onPage();
   painter.fillRect(legend, m_legend->palette().color(QPalette::Base));
-  painter.setFont(m_legend->font());
+  painter.setFont(pageFont(m_legend->font()));
   painter.setPen(m_legend->palette().color(QPalette::Text));
   painter.drawText(legend.adjusted(LegendTextMargin, 0, -LegendTextMargin, 0),
                    int(Qt::AlignLeft | Qt::AlignVCenter), m_legend->text());

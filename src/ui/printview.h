@@ -21,6 +21,9 @@ class PrintView : public QWidget, public PrintViewControl, public PageSource {
   Q_OBJECT
 
 public:
+  // The view's size at the design scale.
+  static QSize designSize();
+
   explicit PrintView(QWidget* parent = nullptr);
 
   void setHeaderText(const QString& text) override;

@@ -40,6 +40,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
 }
 }  // namespace
 
+QSize SettingsWindow::designSize() { return QSize(designTwips(WindowWidth), designTwips(WindowHeight)); }
+
 SettingsWindow::SettingsWindow(SettingsEditor& editor, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -156,7 +158,7 @@ void SettingsWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (m_centred) return;
   m_centred = true;
-  centreOnScreen(this);
+  placeOnScreen(this);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,9 @@ class SettingsWindow : public QWidget {
   Q_OBJECT
 
 public:
+  // The window's outer size at the design scale.
+  static QSize designSize();
+
   explicit SettingsWindow(SettingsEditor& editor, QWidget* parent = nullptr);
 
   // AutoPrintDone, held as the time field's background colour.

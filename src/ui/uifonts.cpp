@@ -1,11 +1,13 @@
 #include "ui/uifonts.h"
 
+#include "ui/twips.h"
+
 #include <QFontDatabase>
 
 namespace {
 QFont makeFont(const QString& family, double pointSize, bool bold) {
   QFont f(family);
-  f.setPointSizeF(pointSize);
+  f.setPointSizeF(pointSize * layoutScale());
   f.setBold(bold);
   f.setStyleHint(QFont::SansSerif);
   return f;

@@ -7,7 +7,8 @@
 // The windows' two typefaces mapped explicitly to installed fonts, instead of
 // leaving the choice to the font configuration's first guess (which gives a
 // much wider face for "MS Sans Serif" and cuts captions off). Sizes are in
-// points as the layouts give them.
+// points as the layouts give them; the fonts are made at that size times the
+// layout's scale (twips.h), as the controls that show them are.
 //
 // Arial: Arial itself, else Liberation Sans, whose letters have Arial's widths.
 // "MS Sans Serif": the face itself where installed; it has no metric twin, and

@@ -246,9 +246,9 @@ TEST_P(ScrollWindowTest, ShowsTheWindowOrNothing) {
   const GrafData loaded = m_screen.data();
   const int printSets = m_print.dataSets;
   const int screenSets = m_screen.dataSets;
+  m_view.setVScroll1(c.window);
   QSignalSpy range(&m_view, &GraphView::scrollRangeChanged);
 
-  m_view.setVScroll1(c.window);
   m_view.HScroll1_Change(c.position);
 
   ASSERT_EQ(range.size(), 1);
@@ -278,12 +278,53 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"oneRowWindowLastDataRow", 10, 1, 8, 9, 8, true},
                       ScrollCase{"oneRowWindowEmptyRow", 10, 1, 9, 9, 9, false},
                       ScrollCase{"wholeFileInOneWindow", 4, 3, 0, 1, 0, true},
-                      ScrollCase{"filesNoLongerThanTheWindow", 3, 3, 0, 0, 0, false},
-                      ScrollCase{"shortFileBigWindow", 2, 30, 1, 0, 0, false},
                       ScrollCase{"widestWindow", 40, 30, 9, 10, 9, true},
-                      ScrollCase{"beforeAnyLoad", 0, 3, 1, 0, 0, false},
                       ScrollCase{"pastThe16BitLimit", 40000, 5, 39990, 39995, 39990, true}),
     [](const ::testing::TestParamInfo<ScrollCase>& info) { return std::string(info.param.name); });
+
+// HScroll1 never stays locked at 0-0: whatever held its range there (a move
+// before any load, a file no longer than the window, a window as big as the
+// file), the next load or a smaller window opens it again, and it scrolls.
+struct UnlockCase {
+  const char* name;
+  int firstRows;  // rows of the load before the move; 0 for none
+  int window;     // VScroll1 during the move
+  int laterRows;  // rows of the load after the move; 0 for none
+  int laterWindow;
+  int maximum;    // HScroll1's maximum after the later load or window
+};
+
+void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.name; }
+
+class ScrollUnlockTest : public GraphViewTest, public ::testing::WithParamInterface<UnlockCase> {};
+
+TEST_P(ScrollUnlockTest, TheRangeOpensAgainAndTheBarScrolls) {
+  const UnlockCase& c = GetParam();
+  if (c.firstRows > 0) liveRefresh(logFile(c.firstRows, "first.txt"));
+  m_view.setVScroll1(c.window);
+  m_view.HScroll1_Change(1);
+  ASSERT_EQ(m_view.hScrollMaximum(), 0) << "the move leaves the bar at 0-0";
+
+  QSignalSpy range(&m_view, &GraphView::scrollRangeChanged);
+  if (c.laterRows > 0) liveRefresh(logFile(c.laterRows, "later.txt"));
+  m_view.setVScroll1(c.laterWindow);
+  EXPECT_EQ(m_view.hScrollMaximum(), c.maximum);
+  ASSERT_FALSE(range.isEmpty()) << "the bar is told its new range";
+  EXPECT_EQ(range.last()[1].toInt(), c.maximum);
+  EXPECT_EQ(range.last()[2].toInt(), 0);
+
+  m_view.HScroll1_Change(2);
+  EXPECT_EQ(m_view.hScrollValue(), 2);
+  EXPECT_EQ(m_screen.labels(), rowLabels(2, c.laterWindow));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ScrollUnlockTest,
+    ::testing::Values(UnlockCase{"moveBeforeAnyLoad", 0, 3, 10, 3, 7},
+                      UnlockCase{"shortFileThenLongFile", 3, 3, 40, 3, 37},
+                      UnlockCase{"bigWindowThenLongFile", 2, 30, 50, 30, 20},
+                      UnlockCase{"bigWindowThenSmallWindow", 12, 30, 0, 4, 8}),
+    [](const ::testing::TestParamInfo<UnlockCase>& info) { return std::string(info.param.name); });
 
 // A change of VScroll1 alone changes nothing; it counts at the next scroll.
 TEST_F(GraphViewTest, WindowSizeCountsAtTheNextScroll) {

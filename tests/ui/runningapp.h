@@ -24,11 +24,12 @@ inline QWidget* topLevel(const QString& name) {
 class RunningApp : public ::testing::Test {
 protected:
   // dialogs: the boxes' answers; Qt's own boxes when none are given.
-  void start(Dialogs* dialogs = nullptr) {
+  // screenArea: the screen's area for windows; the offscreen screen's when empty.
+  void start(Dialogs* dialogs = nullptr, const QRect& screenArea = QRect()) {
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_TRUE(QFile::link(m_dir.filePath("no-such-device"), m_dir.filePath("COM1")));
     const ProgramLocation location(m_dir.path(), "Probe");
-    m_app = std::make_unique<KelvorasApp>(location, PlatformParts{.dialogs = dialogs});
+    m_app = std::make_unique<KelvorasApp>(location, PlatformParts{.dialogs = dialogs, .screenArea = screenArea});
     m_app->Main();
     frame().setAttribute(Qt::WA_QuitOnClose, false);  // a close that goes through must not end the tests
   }

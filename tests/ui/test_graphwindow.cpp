@@ -199,6 +199,26 @@ TEST_F(GraphWindowTest, ScrollRangeFollowsTheFile) {
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 6);  // position 3 of 6 rows shows nothing new
 }
 
+// The bar itself never locks at 0-0: after a move before any load, and after
+// a file no longer than the window, the next load gives it its range and it
+// scrolls.
+TEST_F(GraphWindowTest, ScrollBarOpensAgainAfterEveryLoad) {
+  auto* hScroll = child<QScrollBar>("HScroll1");
+  hScroll->setValue(5);  // before any load
+  ASSERT_EQ(hScroll->maximum(), 0);
+
+  m_view.setLabelGrafSet3(writeLog("short.txt", lines(3)));
+  m_view.C_GrafUpisTrenutni();
+  EXPECT_EQ(hScroll->maximum(), 0) << "three rows fill the window of three";
+
+  m_view.setLabelGrafSet3(writeLog("long.txt", lines(30)));
+  m_view.C_GrafUpisTrenutni();
+  EXPECT_EQ(hScroll->maximum(), 30 - 3);
+  hScroll->setValue(10);
+  EXPECT_EQ(hScroll->value(), 10);
+  EXPECT_EQ(chartLabels(), (std::vector<QString>{time(11), time(12), time(13)}));
+}
+
 // A saved file stays on screen until the next log line's live refresh
 // brings back the day.
 TEST_F(GraphWindowTest, SavedFileIsReplacedByTheNextLiveRefresh) {

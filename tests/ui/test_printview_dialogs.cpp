@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
@@ -91,12 +92,19 @@ TEST(QtDialogsPrinter, CancelledDialogLeavesThePrinterAsItWas) {
   QtDialogs dialogs(printer);
 
   bool printDialogShown = false;
+  QStringList buttonTexts;
   onModal([&](QWidget* modal) {
     printDialogShown = qobject_cast<QPrintDialog*>(modal) != nullptr;
+    // The dialog only chooses: its accept button reads "Choose", none "Print".
+    if (auto* buttons = modal->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly))
+      for (const QAbstractButton* b : buttons->buttons())
+        if (b->isVisible()) buttonTexts.append(b->text().remove(QLatin1Char('&')));
     static_cast<QDialog*>(modal)->reject();
   });
   EXPECT_FALSE(dialogs.choosePrinter());
   EXPECT_TRUE(printDialogShown);
+  EXPECT_TRUE(buttonTexts.contains(QStringLiteral("Choose"))) << buttonTexts.join('|').toStdString();
+  EXPECT_FALSE(buttonTexts.contains(QStringLiteral("Print"))) << buttonTexts.join('|').toStdString();
   EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
   EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
   EXPECT_EQ(printer.printerName(), name);

@@ -149,7 +149,22 @@ protected:
   FakeDialogs m_dialogs;
 };
 
-TEST_F(TextFitTest, EveryTextOfEveryWindowFitsItsControl) {
+// On the test's large screen the windows have their design size; on the
+// smaller screens they are drawn smaller, fonts and controls alike.
+struct Screen {
+  const char* name;
+  QRect area;  // empty: the offscreen screen's
+};
+
+void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+
+class TextFitOnScreenTest : public RunningApp, public ::testing::WithParamInterface<Screen> {
+protected:
+  void SetUp() override { start(&m_dialogs, GetParam().area); }
+  FakeDialogs m_dialogs;
+};
+
+TEST_P(TextFitOnScreenTest, EveryTextOfEveryWindowFitsItsControl) {
   expectAllFit(&frame(), "the frame with the panel and graph windows");
   trigger("mnuPodesavanjaPanel1");
   expectAllFit(&frame(), "the panel window's settings frame open");
@@ -163,6 +178,12 @@ TEST_F(TextFitTest, EveryTextOfEveryWindowFitsItsControl) {
   expectAllFit(printView, "the print view as it is printed");
   printView->hide();
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, TextFitOnScreenTest,
+                         ::testing::Values(Screen{"designSize", QRect()},
+                                           Screen{"xga1024x768", QRect(0, 0, 1024, 768)},
+                                           Screen{"hd1280x720", QRect(0, 0, 1280, 720)}),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 // The walk finds a text that is cut: a caption longer than its control.
 TEST_F(TextFitTest, TheWalkNamesACutText) {
