@@ -211,7 +211,9 @@ TEST(StatusStrip, TellsTheLastReadingWhenOldOrThePortIsLost) {
     QSignalSpy changes(&strip, &StatusStrip::textChanged);
     strip.setNow(read.addSecs(c.secondsLater));
     EXPECT_EQ(strip.text(), c.text);
-    if (!changes.isEmpty()) EXPECT_EQ(changes.last().at(0).toString(), c.text);
+    if (!changes.isEmpty()) {
+      EXPECT_EQ(changes.last().at(0).toString(), c.text);
+    }
   }
 }
 
