@@ -831,10 +831,26 @@ TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut
   EXPECT_TRUE(strip().contains(QStringLiteral("Last page: printer Counter"))) << strip().toStdString();
 
   m_printer.intoFile = true;
-  m_printer.name = QStringLiteral("/opt/kelvoras/ProbePrint/240305-1100.pdf");
+  m_printer.name = ProgramLocation(m_dir.path(), Name).printFolder() + QStringLiteral("/240305-1100.pdf");
   trigger("mnuPrintGraph");
   EXPECT_EQ(pages(), 3);
-  EXPECT_TRUE(strip().contains(QStringLiteral("Last page: PDF file 240305-1100.pdf"))) << strip().toStdString();
+  EXPECT_TRUE(strip().contains("Last page: PDF file " + QDir::toNativeSeparators("ProbePrint/240305-1100.pdf")))
+      << strip().toStdString();
+}
+
+// A printer choice that writes files tells in the strip where pages will go
+// and under which names; one that prints on paper takes that back.
+TEST_F(AppPrintTest, APrinterChoiceThatWritesFilesSaysWherePagesGo) {
+  start();
+  const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
+  m_dialogs.confirmPrinter = true;
+  m_printer.intoFile = true;
+  m_printer.folder = ProgramLocation(m_dir.path(), Name).printFolder();
+  trigger("mnuPodesavanjaPrintera");
+  EXPECT_TRUE(strip().contains(QStringLiteral("Pages go into ProbePrint as yymmdd-hhmm.pdf"))) << strip().toStdString();
+  m_printer.intoFile = false;
+  trigger("mnuPodesavanjaPrintera");
+  EXPECT_FALSE(strip().contains(QStringLiteral("Pages go into"))) << strip().toStdString();
 }
 
 // A cancelled printer dialog leaves the printing as it was: the next page
