@@ -113,21 +113,18 @@ void ChartWidget::setRowCount(int rows) {
   showData();
 }
 
-QCPGraph* ChartWidget::addSeriesGraph(int col) {
-  QCPGraph* graph = addGraph();
+void ChartWidget::styleSeries(QCPGraph* graph, int col) const {
   graph->setPen(QPen(colourOf(m_look.series[std::size_t(col - 1) % m_look.series.size()]),
                      m_look.lineWidth));
   graph->setAdaptiveSampling(true);
   graph->setAntialiased(m_look.smoothLines);
   graph->setLineStyle(QCPGraph::lsLine);
-  return graph;
 }
 
 void ChartWidget::showData() {
   const int rows = m_data.rowCount();
   const int series = m_data.colCount();
   m_times = TimeStretches(m_data);
-  clearGraphs();
 
   // A short stretch (a scrolled window) marks its points, so that a value
   // between two empty cells shows.
@@ -144,13 +141,20 @@ void ChartWidget::showData() {
     int end = std::min(first + 1, count);
     while (end < count && (!stretches[std::size_t(end)].setBack || runs + 1 == MaxRuns)) ++end;
     for (int col = 1; col <= series; ++col) {
-      QCPGraph* graph = addSeriesGraph(col);
-      graph->data()->set(SeriesPoints::of(m_data, col, m_times, first, end));
+      const int index = runs * series + col - 1;
+      // The graphs of the last data are used again: making them anew costs more than the points.
+      QCPGraph* graph = index < graphCount() ? this->graph(index) : addGraph();
+      styleSeries(graph, col);
+      const QVector<QCPGraphData> points = SeriesPoints::of(m_data, col, m_times, first, end);
+      // Only runs merged past MaxRuns come out of time order.
+      const bool sorted = std::is_sorted(points.begin(), points.end(), qcpLessThanSortKey<QCPGraphData>);
+      graph->data()->set(points, sorted);
       graph->setScatterStyle(marks);
     }
     ++runs;
     first = end;
   } while (first < count);
+  while (graphCount() > runs * series) removeGraph(graphCount() - 1);
   // The value range from every row, not only the points drawn.
   float low = std::numeric_limits<float>::infinity();
   float high = -low;

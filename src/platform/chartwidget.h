@@ -61,7 +61,7 @@ private:
   void applyLook();
   void applyHeadRoom();
   void showData();
-  QCPGraph* addSeriesGraph(int col);
+  void styleSeries(QCPGraph* graph, int col) const;
 
   ChartLook m_look;
   GrafData m_data;
