@@ -30,6 +30,9 @@ public:
   void stop();                 // menu Stop
   void restartFromSettings();  // LoadSettings: when STime > 0, V01 five ticks from now
   bool isRunning() const;
+  // Seconds from one V01 request to the next: STime, then the 8 ticks of
+  // the requests and the cycle's end.
+  int periodSeconds() const { return cycleSTime() + 8; }
 
 signals:
   void statusTextChanged(const QString& text);  // lblZaTimer, e.g. "STime:300  Timer:296"

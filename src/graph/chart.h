@@ -2,9 +2,9 @@
 
 #include "core/grafdata.h"
 
-// What the logic needs of a chart: set the data (column 0 the category
-// labels, every further column one series, one category per row), read and
-// set the row count (the chart keeps only its first n categories).
+// What the logic needs of a chart: set the data (column 0 each row's time
+// of day, every further column one series), read and set the row count (the
+// chart keeps only its first n rows).
 class Chart {
 public:
   virtual ~Chart() = default;

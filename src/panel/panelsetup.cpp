@@ -51,24 +51,42 @@ void PanelSetup::OpenPort() {
   m_portOpened = configureAndOpen();
   if (!m_portOpened) {
     m_link.showPortError();
+    setPortState(PortState::Missing);
     return;
   }
   m_device = m_portInfo.identify(m_port.devicePath());
   m_link.showPortOpen();
+  setPortState(PortState::Open);
 }
 
 void PanelSetup::reopenIfLost() {
-  if (!m_device || m_port.portOpen()) return;
+  if (m_port.portOpen()) return;
+  if (!m_device) {
+    setPortState(PortState::Missing);
+    return;
+  }
   // The port keeps the device and line settings it was opened with. Setting
   // the port number again would look the device up anew, and with the
   // device gone that finds another one (a built-in serial port).
-  if (m_portInfo.identify(m_port.devicePath()) != m_device) return;
+  const std::optional<DeviceIdentity> found = m_portInfo.identify(m_port.devicePath());
+  if (found != m_device) {
+    setPortState(found ? PortState::Refused : PortState::Missing);
+    return;
+  }
   try {
     m_port.setPortOpen(true);
+    setPortState(PortState::Open);
   } catch (const SerialPortError&) {
     // Still missing, or taken by another program since: the request that
     // follows reports "COM Port Error!".
+    setPortState(PortState::Missing);
   }
+}
+
+void PanelSetup::setPortState(PortState state) {
+  if (state == m_portState) return;
+  m_portState = state;
+  emit portStateChanged(state);
 }
 
 bool PanelSetup::configureAndOpen() {

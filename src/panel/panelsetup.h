@@ -19,6 +19,14 @@ class PanelSetup : public QObject {
 public:
   static constexpr int OpenPauseMs = 500;
 
+  // What stands behind the port, as far as the panel goes.
+  enum class PortState {
+    Open,     // open on the panel's device
+    Missing,  // not open: the device is gone, or the port never opened
+    Refused,  // the port's name now leads to another device, left alone
+  };
+  Q_ENUM(PortState)
+
   enum class SaveResult {
     Saved,     // the file was written
     NotSaved,  // the file could not be written; the fields are used all the same
@@ -56,6 +64,7 @@ public:
   SaveResult saveClose(const PanelSettings& fields);
 
   const PanelSettings& settings() const { return m_settings; }
+  PortState portState() const { return m_portState; }
 
   // Com as a port number: a whole number, blanks around it allowed, within
   // 16 bits; nothing for any other text (empty, fractional, "COM3").
@@ -65,9 +74,13 @@ signals:
   // The window fills txtCom..txtOut8Label, lblNaziv and the captions of
   // cmdOut1..cmdOut8 from these.
   void settingsLoaded(const PanelSettings& settings);
+  // Told at each opening, and when a request finds the port lost, back, or
+  // its name leading to another device.
+  void portStateChanged(PanelSetup::PortState state);
 
 private:
   void apply();
+  void setPortState(PortState state);
   bool configureAndOpen();
   SaveResult saveAndLoad(const PanelSettings& fields);
 
@@ -82,4 +95,5 @@ private:
   bool m_saving = false;                    // a Save-Close is running (and may be in its pause)
   std::optional<PanelSettings> m_deferredSave;
   bool m_closing = false;                   // a pause ended because the program is closing
+  PortState m_portState = PortState::Missing;
 };

@@ -1,7 +1,7 @@
 #include "platform/chartwidget.h"
 
-#include "platform/rowlabelticker.h"
 #include "platform/seriespoints.h"
+#include "platform/timeticker.h"
 #include "platform/valuescale.h"
 
 #include <QFont>
@@ -29,7 +29,8 @@ constexpr int MarkedRowsAtMost = 100;
 ChartWidget::ChartWidget(const ChartLook& look, QWidget* parent)
     : QCustomPlot(parent),
       m_look(look),
-      m_ticker(new RowLabelTicker(xAxis)),
+      m_times(GrafData()),
+      m_ticker(new TimeTicker(xAxis)),
       m_valueTicker(new QCPAxisTickerFixed),
       m_basePadding(xAxis->padding()) {
   xAxis->setTicker(m_ticker);
@@ -112,29 +113,48 @@ void ChartWidget::setRowCount(int rows) {
   showData();
 }
 
+void ChartWidget::styleSeries(QCPGraph* graph, int col) const {
+  graph->setPen(QPen(colourOf(m_look.series[std::size_t(col - 1) % m_look.series.size()]),
+                     m_look.lineWidth));
+  graph->setAdaptiveSampling(true);
+  graph->setAntialiased(m_look.smoothLines);
+  graph->setLineStyle(QCPGraph::lsLine);
+}
+
 void ChartWidget::showData() {
   const int rows = m_data.rowCount();
   const int series = m_data.colCount();
-  while (graphCount() > series) removeGraph(graphCount() - 1);
-  while (graphCount() < series) {
-    QCPGraph* graph = addGraph();
-    const int index = graphCount() - 1;
-    graph->setPen(QPen(colourOf(m_look.series[std::size_t(index) % m_look.series.size()]),
-                       m_look.lineWidth));
-    graph->setAdaptiveSampling(true);
-    graph->setAntialiased(m_look.smoothLines);
-    graph->setLineStyle(QCPGraph::lsLine);
-  }
+  m_times = TimeStretches(m_data);
 
   // A short stretch (a scrolled window) marks its points, so that a value
   // between two empty cells shows.
   const QCPScatterStyle marks = rows <= MarkedRowsAtMost
                                     ? QCPScatterStyle(QCPScatterStyle::ssDisc, 3.0 * m_look.lineWidth)
                                     : QCPScatterStyle(QCPScatterStyle::ssNone);
-  for (int col = 1; col <= series; ++col) {
-    graph(col - 1)->data()->set(SeriesPoints::of(m_data, col), true);
-    graph(col - 1)->setScatterStyle(marks);
-  }
+  // Each run of stretches in time order is a line of its own; a graph
+  // would sort a set-back run into the one before.
+  const auto& stretches = m_times.stretches();
+  const int count = int(stretches.size());
+  int runs = 0;
+  int first = 0;
+  do {
+    int end = std::min(first + 1, count);
+    while (end < count && (!stretches[std::size_t(end)].setBack || runs + 1 == MaxRuns)) ++end;
+    for (int col = 1; col <= series; ++col) {
+      const int index = runs * series + col - 1;
+      // The graphs of the last data are used again: making them anew costs more than the points.
+      QCPGraph* graph = index < graphCount() ? this->graph(index) : addGraph();
+      styleSeries(graph, col);
+      const QVector<QCPGraphData> points = SeriesPoints::of(m_data, col, m_times, first, end);
+      // Only runs merged past MaxRuns come out of time order.
+      const bool sorted = std::is_sorted(points.begin(), points.end(), qcpLessThanSortKey<QCPGraphData>);
+      graph->data()->set(points, sorted);
+      graph->setScatterStyle(marks);
+    }
+    ++runs;
+    first = end;
+  } while (first < count);
+  while (graphCount() > runs * series) removeGraph(graphCount() - 1);
   // The value range from every row, not only the points drawn.
   float low = std::numeric_limits<float>::infinity();
   float high = -low;
@@ -148,8 +168,12 @@ void ChartWidget::showData() {
     }
   }
 
-  m_ticker->setRows(m_data);
-  xAxis->setRange(-0.5, std::max(rows, 1) - 0.5);
+  if (std::isnan(m_times.earliest())) {
+    xAxis->setRange(0, 24 * 60);  // no row has a time: the whole day, empty
+  } else {
+    const double margin = std::max(m_times.usualSpacing(), 1.0) / 2;
+    xAxis->setRange(m_times.earliest() - margin, m_times.latest() + margin);
+  }
   const ValueScale scale = ValueScale::of(low, high);
   m_valueTicker->setTickStep(scale.step);
   yAxis->setRange(scale.lower, scale.upper);

@@ -3,19 +3,23 @@
 #include "core/grafdata.h"
 #include "graph/chart.h"
 #include "graph/chartlook.h"
+#include "graph/timestretches.h"
 
 #include <QSharedPointer>
 #include <qcustomplot.h>
 
 class QCPAxisTickerFixed;
-class RowLabelTicker;
+class TimeTicker;
 
-// A chart of a log matrix: one category per row (the row index as x, labelled
-// by the row's time text), one line per value column in the look's colours.
-// Empty cells are gaps. Lines draw with adaptive sampling, and a file longer
-// than a few days gives the chart only the points that sampling would draw
-// (SeriesPoints), so a million rows draw about as fast as a day and take a
-// few megabytes.
+// A chart of a log matrix on a time axis: each row at its time of day
+// (minutes since midnight as x, labelled "hh:mm" at whole hours or other
+// whole stretches, TimeTicker), one line per value column in the look's
+// colours. The axis spans the rows' times. No line crosses an outage, and
+// rows after the clock was set back draw over the earlier ones at their own
+// times (TimeStretches). Empty cells are gaps. Lines draw with adaptive
+// sampling, and a file longer than a few days gives the chart only the
+// points that sampling would draw (SeriesPoints), so a million rows draw
+// about as fast as a day and take a few megabytes.
 //
 // The value axis runs between whole steps with a label at each (ValueScale).
 // Controls that lie over the chart's foot get a strip kept free of the plot
@@ -45,16 +49,24 @@ public:
 
   const GrafData& shownData() const { return m_data; }
   const ChartLook& look() const { return m_look; }
-  RowLabelTicker& rowTicker() const { return *m_ticker; }
+  const TimeStretches& times() const { return m_times; }
+  TimeTicker& timeTicker() const { return *m_ticker; }
+
+  // The runs drawn as separate lines (one graph per value column each): a
+  // run of stretches in time order ends where the clock was set back. A
+  // file set back more often than this draws its later runs as one.
+  static constexpr int MaxRuns = 24;
 
 private:
   void applyLook();
   void applyHeadRoom();
   void showData();
+  void styleSeries(QCPGraph* graph, int col) const;
 
   ChartLook m_look;
   GrafData m_data;
-  QSharedPointer<RowLabelTicker> m_ticker;
+  TimeStretches m_times;
+  QSharedPointer<TimeTicker> m_ticker;
   QSharedPointer<QCPAxisTickerFixed> m_valueTicker;
   int m_basePadding;  // of the time axis, below its labels
   int m_headRoom = 0;

@@ -25,23 +25,28 @@ QtPagePrinter::QtPagePrinter(QString printFolder)
 PageOutcome QtPagePrinter::printPage(const QDateTime& printed) {
   // Only before the print view exists, which start-up makes before any print.
   if (!m_source) return PageOutcome::failed();
-  const PrinterOutput output = PrinterOutput::of(m_printer);
-  if (output.writesFile()) {
-    const QString chosen = output.chosenFolder();
-    if (!chosen.isEmpty()) return printToFile(chosen, printed);
+  const QString folder = pageFolder();
+  if (!folder.isEmpty()) {
     // The print folder is the program's own and made when missing; a
     // chosen folder that has gone is not made again somewhere it may not
     // belong (a mount point whose disk was taken away).
-    if (!QDir().mkpath(m_printFolder))
+    if (folder == m_printFolder && !QDir().mkpath(m_printFolder))
       return PageOutcome::failed(QStringLiteral("folder %1 could not be made")
                                      .arg(QDir(m_printFolder).dirName()));
-    return printToFile(m_printFolder, printed);
+    return printToFile(folder, printed);
   }
   m_printer.setResolution(PageDpi);
   const QString name = m_printer.printerName();
   if (!m_source->paintPage(m_printer) || m_printer.printerState() == QPrinter::Error)
     return PageOutcome::failed(QStringLiteral("printer %1 failed").arg(name));
   return PageOutcome::printedOn(name);
+}
+
+QString QtPagePrinter::pageFolder() const {
+  const PrinterOutput output = PrinterOutput::of(m_printer);
+  if (!output.writesFile()) return {};
+  const QString chosen = output.chosenFolder();
+  return chosen.isEmpty() ? m_printFolder : chosen;
 }
 
 PageOutcome QtPagePrinter::printToFile(const QString& folder, const QDateTime& printed) {

@@ -30,6 +30,7 @@ public:
 
   // Delivered: the printer's name, or the full path of the PDF file.
   PageOutcome printPage(const QDateTime& printed) override;
+  QString pageFolder() const override;
 
 private:
   PageOutcome printToFile(const QString& folder, const QDateTime& printed);

@@ -2,6 +2,8 @@
 
 #include "print/pageoutcome.h"
 
+#include <QString>
+
 class QDateTime;
 
 // Prints the print view as it stands, as one page that is a complete print
@@ -14,4 +16,7 @@ public:
   // the page went, or that it could not be printed (printer error, a file
   // that could not be written whole).
   virtual PageOutcome printPage(const QDateTime& printed) = 0;
+  // The folder the current printer puts each page into as a file of its
+  // own; empty when its pages go on paper.
+  virtual QString pageFolder() const = 0;
 };

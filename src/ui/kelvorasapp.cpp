@@ -91,7 +91,8 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
       m_basicSettings(m_state.settingsValues(), m_state.IniPath, m_location, m_cycle, *this),
       m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, *m_platform.mainTimer,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs),
-      m_screenFit(m_platform.screenArea, MainWindow::designSize()) {
+      m_screenFit(m_platform.screenArea, MainWindow::designSize()),
+      m_statusStrip(m_location.folder()) {
   m_qt.setParentWindow(&m_frmMain);
   connect(&m_statusStrip, &StatusStrip::textChanged, &m_frmMain, &MainWindow::setStatusText);
   connect(&m_frmMain, &MainWindow::closeRefused, this, &KelvorasApp::bringSettingsForward);
@@ -116,8 +117,10 @@ void KelvorasApp::connectMenus() {
   connect(&m_frmMain, &MainWindow::basicRequested, this, &KelvorasApp::openBasicSettings);
   connect(&m_frmMain, &MainWindow::panel1Requested, this,
           [this] { Panel1().window->showSettingsFrame(); });
-  connect(&m_frmMain, &MainWindow::printerRequested, this,
-          [this] { frmAutoPrintGraf1().requests.ChoosePrinter(); });
+  connect(&m_frmMain, &MainWindow::printerRequested, this, [this] {
+    if (frmAutoPrintGraf1().requests.ChoosePrinter())
+      m_statusStrip.setPagesGoInto(m_platform.pagePrinter->pageFolder());
+  });
   connect(&m_frmMain, &MainWindow::help1Requested, this, [this] { HelpWindow::open(m_frmHelp); });
   connect(&m_frmMain, &MainWindow::startRequested, this, [this] {
     m_cycle.start();
@@ -130,6 +133,11 @@ void KelvorasApp::connectMenus() {
   connect(&m_frmMain, &MainWindow::viewSavedRequested, this, [this] { Graf1().view.C_GrafUpias(); });
   connect(&m_frmMain, &MainWindow::printGraphRequested, this,
           [this] { frmAutoPrintGraf1().requests.Command2(); });
+  // Each tick tells the strip the time, so the last reading's age follows.
+  connect(&m_cycle, &SamplingCycle::statusTextChanged, this, [this] {
+    m_statusStrip.setSamplingPeriod(m_cycle.periodSeconds());
+    m_statusStrip.setNow(m_platform.clock->now());
+  });
   connect(&m_cycle, &SamplingCycle::cycleEnded, this,
           [this](const QString& now) { frmAutoPrintGraf1().requests.AutoPrintCheck(now); });
 }
@@ -215,7 +223,8 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   connect(&panel.link, &PanelLink::statusChanged, window, &PanelWindow::setStatus);
   connect(&panel.link, &PanelLink::readoutChanged, window, &PanelWindow::setReadout);
   connect(&panel.link, &PanelLink::outputChanged, window, &PanelWindow::setOutputColour);
-  connect(&panel.link, &PanelLink::v04Received, this, [&panel] {
+  connect(&panel.link, &PanelLink::v04Received, this, [this, &panel] {
+    m_statusStrip.setLastReading(m_platform.clock->now());
     panel.log.WriteLog({panel.link.Temp(1), panel.link.Temp(2), panel.link.Temp(3),
                         panel.link.Temp(4)});
   });
@@ -227,6 +236,12 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
     view.setLabel1(written.startFolder);
     view.setLabelGrafSet3(written.logFile);
     view.C_GrafUpisTrenutni();
+  });
+  connect(&panel.setup, &PanelSetup::portStateChanged, this, [this, &panel](PanelSetup::PortState state) {
+    m_statusStrip.setPortLost(state == PanelSetup::PortState::Missing);
+    m_statusStrip.setPortRefused(state == PanelSetup::PortState::Refused
+                                     ? QStringLiteral("COM") + panel.setup.settings().Com.trimmed()
+                                     : QString());
   });
   connect(&panel.setup, &PanelSetup::settingsLoaded, window, [window](const PanelSettings& s) {
     window->setSettingsFields({s.Com, s.Baud, s.ID, s.Naziv, s.OutLabel});

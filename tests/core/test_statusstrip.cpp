@@ -28,8 +28,10 @@ void logLine(StatusStrip& s) {
   s.setTodaysFile(Today);
 }
 
+const QString ProgramFolder = QStringLiteral("/opt/kelvoras");
+
 void run(const std::vector<Step>& steps) {
-  StatusStrip strip;
+  StatusStrip strip(ProgramFolder);
   QSignalSpy changes(&strip, &StatusStrip::textChanged);
   EXPECT_EQ(strip.text(), QString()) << "empty until something happens";
   for (const Step& step : steps) {
@@ -73,9 +75,15 @@ TEST(StatusStrip, SaysWhereTheLastPageWent) {
       {"printer", [](StatusStrip& s) { s.setPagePrinted("HP_LaserJet_4250"); },
        QStringLiteral("Last page: printer HP_LaserJet_4250")},
       {"pdf file", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-2350.pdf"); },
-       QStringLiteral("Last page: PDF file 261213-2350.pdf")},
-      {"a file named in the printer dialog", [](StatusStrip& s) { s.setPageKept("/tmp/page"); },
-       QStringLiteral("Last page: PDF file page")},
+       QStringLiteral("Last page: PDF file ProbePrint/261213-2350.pdf")},
+      {"a file named in the printer dialog, outside the program's folder",
+       [](StatusStrip& s) { s.setPageKept("/tmp/page"); }, QStringLiteral("Last page: PDF file /tmp/page")},
+      {"a folder that only begins like the program's",
+       [](StatusStrip& s) { s.setPageKept("/opt/kelvoras2/261213-2351.pdf"); },
+       QStringLiteral("Last page: PDF file /opt/kelvoras2/261213-2351.pdf")},
+      {"deeper inside the program's folder",
+       [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/pages/dec//261213-2352.pdf"); },
+       QStringLiteral("Last page: PDF file pages/dec/261213-2352.pdf")},
       {"a printer named like a file", [](StatusStrip& s) { s.setPagePrinted("Reports.pdf"); },
        QStringLiteral("Last page: printer Reports.pdf")},
       {"not printed, with why", [](StatusStrip& s) {
@@ -108,7 +116,7 @@ TEST(StatusStrip, AFailedPageIsToldUntilAPageIsDelivered) {
          logLine(s);
        }, TodayText + Sep + failed},
       {"a page into a file", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-0812.pdf"); },
-       TodayText + Sep + "Last page: PDF file 261213-0812.pdf"},
+       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0812.pdf"},
   });
 }
 
@@ -137,6 +145,95 @@ TEST(StatusStrip, SaysThatSamplingIsStoppedFirst) {
       {"running again", [](StatusStrip& s) { s.setSamplingStopped(false); },
        "File could not be read: bad.txt" + Sep + SavedText + Sep + "Last page: printer Office"},
   });
+}
+
+// A printer choice that writes files says where pages will go and under
+// which names, until a page is delivered.
+TEST(StatusStrip, SaysWherePagesWillGoAfterAChoiceThatWritesFiles) {
+  const QString intoPrint = QStringLiteral("Pages go into ProbePrint as yymmdd-hhmm.pdf");
+  run({
+      {"print to file, no file named", [](StatusStrip& s) { s.setPagesGoInto("/opt/kelvoras/ProbePrint"); },
+       intoPrint},
+      {"a log line meanwhile", logLine, TodayText + Sep + intoPrint},
+      {"the page kept", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-0900.pdf"); },
+       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0900.pdf"},
+      {"a file named elsewhere", [](StatusStrip& s) { s.setPagesGoInto("/home/op/pages"); },
+       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0900.pdf" + Sep +
+           "Pages go into /home/op/pages as yymmdd-hhmm.pdf"},
+      {"a paper printer chosen after all", [](StatusStrip& s) { s.setPagesGoInto(QString()); },
+       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0900.pdf"},
+      {"into files again, then a failed page", [](StatusStrip& s) {
+         s.setPagesGoInto("/opt/kelvoras/ProbePrint");
+         s.setPageFailed(QDateTime(QDate(2026, 12, 13), QTime(9, 5)), "file could not be written in ProbePrint");
+       }, TodayText + Sep + "Last page: not printed at 13.12.2026 09:05 (file could not be written in ProbePrint)" +
+              Sep + intoPrint},
+      {"then one on paper", [](StatusStrip& s) { s.setPagePrinted("Office"); },
+       TodayText + Sep + "Last page: printer Office"},
+  });
+}
+
+// The last complete reading is told once older than two sampling periods,
+// and whenever the port is lost; a refused device is explained first.
+TEST(StatusStrip, TellsTheLastReadingWhenOldOrThePortIsLost) {
+  const QDateTime read(QDate(2026, 12, 14), QTime(2, 20, 38));
+  const QString refused =
+      QStringLiteral("COM1 now names another device, not the panel's; Settings > Panel1 > Save-Close takes it");
+  const struct {
+    const char* name;
+    QDateTime lastReading;  // invalid: none yet
+    int secondsLater;
+    int period;
+    bool lost;
+    QString refusedPort;
+    QString text;
+  } cases[] = {
+      {"fresh", read, 10, 18, false, {}, {}},
+      {"two periods old is still fresh", read, 36, 18, false, {}, {}},
+      {"older than two periods", read, 37, 18, false, {}, "Last reading 02:20:38, 37 s ago"},
+      {"five minutes old", read, 300, 18, false, {}, "Last reading 02:20:38, 5 min ago"},
+      {"a long period keeps it fresh", read, 300, 7208, false, {}, {}},
+      {"port lost a moment ago", read, 5, 18, true, {}, "Last reading 02:20:38, 5 s ago"},
+      {"hours old", read, 3 * 3600 + 59, 18, true, {}, "Last reading 02:20:38, 3 h ago"},
+      {"since yesterday", read, 22 * 3600, 18, true, {}, "Last reading 14.12.2026 02:20:38, 22 h ago"},
+      {"days old", read, 5 * 86400, 18, false, {}, "Last reading 14.12.2026 02:20:38, 5 days ago"},
+      {"lost with no reading yet", {}, 0, 18, true, {}, "No reading yet"},
+      {"no reading yet, port open", {}, 0, 18, false, {}, {}},
+      {"refused", read, 40, 18, false, "COM1", refused + Sep + "Last reading 02:20:38, 40 s ago"},
+      {"refused before any reading", {}, 0, 18, false, "COM1", refused + Sep + "No reading yet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StatusStrip strip(ProgramFolder);
+    strip.setSamplingPeriod(c.period);
+    if (c.lastReading.isValid()) strip.setLastReading(c.lastReading);
+    strip.setPortLost(c.lost);
+    strip.setPortRefused(c.refusedPort);
+    QSignalSpy changes(&strip, &StatusStrip::textChanged);
+    strip.setNow(read.addSecs(c.secondsLater));
+    EXPECT_EQ(strip.text(), c.text);
+    if (!changes.isEmpty()) {
+      EXPECT_EQ(changes.last().at(0).toString(), c.text);
+    }
+  }
+}
+
+// The age follows the clock: the notice appears when the reading turns old
+// and is announced, and a new reading takes it away.
+TEST(StatusStrip, TheNoticeComesAndGoesWithTheClock) {
+  const QDateTime read(QDate(2026, 12, 14), QTime(2, 20, 38));
+  StatusStrip strip(ProgramFolder);
+  strip.setSamplingPeriod(18);
+  strip.setLastReading(read);
+  QSignalSpy changes(&strip, &StatusStrip::textChanged);
+  strip.setNow(read.addSecs(30));
+  EXPECT_TRUE(changes.isEmpty()) << "nothing changed to say";
+  strip.setNow(read.addSecs(37));
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes.last().at(0).toString(), QStringLiteral("Last reading 02:20:38, 37 s ago"));
+  strip.setLastReading(read.addSecs(40));
+  EXPECT_EQ(strip.text(), QString());
+  strip.setPortLost(true);
+  EXPECT_EQ(strip.text(), QStringLiteral("Last reading 02:21:18, 0 s ago"));
 }
 
 }  // namespace

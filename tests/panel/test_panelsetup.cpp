@@ -406,20 +406,25 @@ struct SameDeviceCase {
   std::optional<DeviceIdentity> atOpening;  // what the opening reached
   std::optional<DeviceIdentity> now;        // what stands behind the port's name after the loss
   bool reopens;
+  PanelSetup::PortState state;  // as told after the request's look
 };
 
+constexpr auto Open = PanelSetup::PortState::Open;
+constexpr auto Missing = PanelSetup::PortState::Missing;
+constexpr auto Refused = PanelSetup::PortState::Refused;
+
 const SameDeviceCase SameDeviceCases[] = {
-    {"same_adapter_back", usbAdapter("A1B2C3"), usbAdapter("A1B2C3"), true},
-    {"other_adapter_of_the_same_make", usbAdapter("A1B2C3"), usbAdapter("Z9Y8X7"), false},
-    {"other_port_of_the_same_adapter", usbAdapter("A1B2C3", "00"), usbAdapter("A1B2C3", "01"), false},
-    {"other_product_with_the_same_serial", usbAdapter("A1B2C3"), usbAdapter("A1B2C3", "00", "6015"), false},
-    {"no_serial_same_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-2"), true},
-    {"no_serial_other_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-3"), false},
-    {"same_device_node", deviceNode(0x8803, 1), deviceNode(0x8803, 1), true},
-    {"device_node_made_anew_under_the_same_number", deviceNode(0x8803, 1), deviceNode(0x8803, 2), false},
-    {"adapter_replaced_by_another_kind", usbAdapter("A1B2C3"), deviceNode(0x8803, 1), false},
-    {"nothing_there", usbAdapter("A1B2C3"), std::nullopt, false},
-    {"not_told_at_the_opening", std::nullopt, usbAdapter("A1B2C3"), false},
+    {"same_adapter_back", usbAdapter("A1B2C3"), usbAdapter("A1B2C3"), true, Open},
+    {"other_adapter_of_the_same_make", usbAdapter("A1B2C3"), usbAdapter("Z9Y8X7"), false, Refused},
+    {"other_port_of_the_same_adapter", usbAdapter("A1B2C3", "00"), usbAdapter("A1B2C3", "01"), false, Refused},
+    {"other_product_with_the_same_serial", usbAdapter("A1B2C3"), usbAdapter("A1B2C3", "00", "6015"), false, Refused},
+    {"no_serial_same_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-2"), true, Open},
+    {"no_serial_other_socket", usbWithoutSerial("1-2"), usbWithoutSerial("1-3"), false, Refused},
+    {"same_device_node", deviceNode(0x8803, 1), deviceNode(0x8803, 1), true, Open},
+    {"device_node_made_anew_under_the_same_number", deviceNode(0x8803, 1), deviceNode(0x8803, 2), false, Refused},
+    {"adapter_replaced_by_another_kind", usbAdapter("A1B2C3"), deviceNode(0x8803, 1), false, Refused},
+    {"nothing_there", usbAdapter("A1B2C3"), std::nullopt, false, Missing},
+    {"not_told_at_the_opening", std::nullopt, usbAdapter("A1B2C3"), false, Missing},
 };
 
 }  // namespace
@@ -439,6 +444,7 @@ TEST_F(PanelSetupTest, ALostPortIsReopenedOnlyOntoTheDeviceItOpened) {
     b.setup.reopenIfLost();
     EXPECT_EQ(b.port.portOpen(), c.reopens);
     EXPECT_EQ(b.port.opens, c.reopens ? 2 : 1) << "another device is not even opened";
+    EXPECT_EQ(b.setup.portState(), c.state);
     if (c.atOpening) {
       EXPECT_EQ(b.portInfo.asked, QStringList{QStringLiteral("COM1")});
     }
@@ -455,6 +461,7 @@ TEST_F(PanelSetupTest, ALostPortIsReopenedOnlyOntoTheDeviceItOpened) {
 // Another device behind the name, then none, then the panel's own adapter
 // again: each request looks anew, and the third one finds the panel.
 TEST_F(PanelSetupTest, ARefusedDeviceIsLookedAtAgainAtEveryRequest) {
+  QSignalSpy states(&setup, &PanelSetup::portStateChanged);
   portInfo.device = usbAdapter("A1B2C3");
   setup.load();
   port.setPortOpen(false);
@@ -469,6 +476,10 @@ TEST_F(PanelSetupTest, ARefusedDeviceIsLookedAtAgainAtEveryRequest) {
   EXPECT_EQ(port.opens, 2);
   EXPECT_EQ(port.written(), QByteArray("V01\r"));
   EXPECT_EQ(link.statusCaption(), QStringLiteral("Comm..."));
+  // Told once each: open, the other device, none, the panel's again.
+  const PanelSetup::PortState told[] = {Open, Refused, Missing, Open};
+  ASSERT_EQ(states.size(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(states.at(i).at(0).value<PanelSetup::PortState>(), told[i]) << i;
 }
 
 // ---- Save-Close, its pause and the status line ---------------------------

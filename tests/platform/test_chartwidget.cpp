@@ -1,16 +1,21 @@
 #include "platform/chartwidget.h"
-#include "platform/rowlabelticker.h"
 #include "platform/seriespoints.h"
+#include "platform/timeticker.h"
 #include "platform/valuescale.h"
+#include "ui/chartpicture.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <cmath>
-#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
+
+QColor fromBgrColour(BgrColour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 BgrColour bgr(const QColor& c) {
   return BgrColour(c.red()) | (BgrColour(c.green()) << 8) | (BgrColour(c.blue()) << 16);
@@ -45,8 +50,6 @@ GrafData timedRows(int count, int period, int start = 0) {
   data.appendRow({}, empty);
   return data;
 }
-
-int minuteOf(const QString& hhmm) { return hhmm.left(2).toInt() * 60 + hhmm.mid(3).toInt(); }
 
 TEST(ChartWidgetLook, ScreenAndPrint) {
   const struct {
@@ -83,8 +86,9 @@ TEST(ChartWidgetLook, ScreenAndPrint) {
   }
 }
 
-// One category per row, the row index as x; empty cells are gaps.
-TEST(ChartWidgetData, OnePointPerRowAndSeries) {
+// Each row at its minute of the day; empty cells are gaps; the row without
+// a time (the matrix's empty last row) is not drawn.
+TEST(ChartWidgetData, OnePointPerTimedRowAndSeries) {
   ChartWidget chart(ChartLook::screen());
   const GrafData data = logMatrix(6);
   chart.setData(data);
@@ -92,24 +96,20 @@ TEST(ChartWidgetData, OnePointPerRowAndSeries) {
   EXPECT_EQ(chart.shownData(), data);
   for (int s = 0; s < 4; ++s) {
     const auto points = chart.graph(s)->data();
-    ASSERT_EQ(points->size(), 6);
-    for (int r = 0; r < 6; ++r) {
+    ASSERT_EQ(points->size(), 5);
+    for (int r = 0; r < 5; ++r) {
       EXPECT_EQ(points->at(r)->key, double(r));
-      if (r < 5) {
-        EXPECT_EQ(points->at(r)->value, double(data.value(r, s + 1)));
-      } else {
-        EXPECT_TRUE(std::isnan(points->at(r)->value));
-      }
+      EXPECT_EQ(points->at(r)->value, double(data.value(r, s + 1)));
     }
   }
   EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, -0.5);
-  EXPECT_DOUBLE_EQ(chart.xAxis->range().upper, 5.5);
+  EXPECT_DOUBLE_EQ(chart.xAxis->range().upper, 4.5);
   EXPECT_LT(chart.yAxis->range().lower, -4.0);
   EXPECT_GT(chart.yAxis->range().upper, 4.5);
 }
 
 // The row count cuts the chart to its first rows; a larger count adds
-// empty categories.
+// empty rows, which have no time and draw nothing.
 TEST(ChartWidgetData, RowCountKeepsTheFirstRows) {
   const struct {
     int set, rows;
@@ -121,8 +121,8 @@ TEST(ChartWidgetData, RowCountKeepsTheFirstRows) {
     chart.setData(data);
     chart.setRowCount(c.set);
     ASSERT_EQ(chart.rowCount(), c.rows);
-    for (int s = 0; s < 4; ++s) EXPECT_EQ(chart.graph(s)->data()->size(), c.rows);
     const int kept = std::min(c.rows, 10);
+    for (int s = 0; s < 4; ++s) EXPECT_EQ(chart.graph(s)->data()->size(), std::min(kept, 9));
     if (kept > 0) {
       EXPECT_EQ(chart.shownData().rows(0, kept), data.rows(0, kept));
     }
@@ -155,8 +155,22 @@ TEST(ChartWidgetData, EmptyMatrixClearsTheChart) {
   EXPECT_EQ(chart.graphCount(), 0);
 }
 
+// A file of count rows spread evenly over one day (many rows a minute when
+// count is large), values from the row number, and the empty last row.
+GrafData dayOfRows(int count) {
+  GrafData data(0, 4);
+  for (int r = 0; r < count; ++r) {
+    const QByteArray time = QTime(0, 0).addSecs(int(qint64(r) * 86400 / count)).toString(u"HH:mm").toLatin1();
+    const float values[] = {float(r % 1000), 20, 30, 40};
+    data.appendRow(time, values);
+  }
+  const float empty[4] = {NAN, NAN, NAN, NAN};
+  data.appendRow({}, empty);
+  return data;
+}
+
 // A long file gives per stretch of rows its first, lowest, highest and last
-// value and its first gap, in row order: the lines look as with every row.
+// value and its first gap, in time order: the lines look as with every row.
 TEST(ChartWidgetData, LongFilesKeepTheShapeOfEveryStretch) {
   const struct {
     const char* name;
@@ -165,16 +179,18 @@ TEST(ChartWidgetData, LongFilesKeepTheShapeOfEveryStretch) {
                {"a long file", 200001}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData data = logMatrix(c.rows);
+    GrafData data = dayOfRows(c.rows - 1);
     // A spike, a dip and a run of empty cells somewhere in the middle.
     const int spike = c.rows / 3, dip = c.rows / 2, gap = 2 * c.rows / 3;
     data.setValue(spike, 1, 1e6f);
     data.setValue(dip, 1, -1e6f);
     for (int r = gap; r < gap + 50; ++r) data.setValue(r, 1, NAN);
+    const TimeStretches times(data);
+    ASSERT_EQ(times.stretches().size(), 1u);
 
-    const QVector<QCPGraphData> points = SeriesPoints::of(data, 1);
+    const QVector<QCPGraphData> points = SeriesPoints::of(data, 1, times, 0, 1);
     if (c.rows <= SeriesPoints::FullRows) {
-      ASSERT_EQ(points.size(), c.rows);
+      ASSERT_EQ(points.size(), c.rows - 1);
     } else {
       ASSERT_LE(points.size(), 5 * SeriesPoints::Buckets);
     }
@@ -182,29 +198,40 @@ TEST(ChartWidgetData, LongFilesKeepTheShapeOfEveryStretch) {
     double previousKey = -1;
     for (const QCPGraphData& p : points) {
       ASSERT_GT(p.key, previousKey);
-      ASSERT_EQ(p.key, std::floor(p.key));
       previousKey = p.key;
-      const int row = int(p.key);
       if (std::isnan(p.value)) {
-        EXPECT_FALSE(data.hasValue(row, 1));
-      } else {
-        EXPECT_EQ(p.value, double(data.value(row, 1)));
+        gapSeen = gapSeen || (p.key >= times.placeOf(gap) && p.key < times.placeOf(gap + 50));
       }
-      spikeSeen = spikeSeen || p.value == 1e6;
-      dipSeen = dipSeen || p.value == -1e6;
-      gapSeen = gapSeen || (row >= gap && row < gap + 50 && std::isnan(p.value));
+      spikeSeen = spikeSeen || (p.value == 1e6 && p.key == times.placeOf(spike));
+      dipSeen = dipSeen || (p.value == -1e6 && p.key == times.placeOf(dip));
     }
     EXPECT_TRUE(spikeSeen);
     EXPECT_TRUE(dipSeen);
     EXPECT_TRUE(gapSeen);
     EXPECT_EQ(points.first().key, 0.0);
-    EXPECT_EQ(points.last().key, double(c.rows - 1));  // the empty last row
+    EXPECT_EQ(points.last().key, times.placeOf(c.rows - 2));  // the last row with a time
   }
 }
 
-// Whatever the number of rows and the chart's width, the labelled rows are a
-// subset whose texts never overlap, each the time text of its row.
-TEST(ChartWidgetLabels, SubsetNeverOverlaps) {
+// Between two stretches lies one empty point halfway, so the line breaks.
+TEST(ChartWidgetData, AnOutageBreaksTheLine) {
+  GrafData data = timedRows(3, 60, 5 * 3600);
+  const GrafData later = timedRows(3, 60, 12 * 3600);
+  const float values[] = {7, 7, 7, 7};
+  for (int r = 0; r < 3; ++r) data.appendRow(later.labelBytes(r), values);
+  const TimeStretches times(data);
+  ASSERT_EQ(times.stretches().size(), 2u);
+  const QVector<QCPGraphData> points = SeriesPoints::of(data, 1, times, 0, 2);
+  ASSERT_EQ(points.size(), 7);
+  EXPECT_EQ(points[2].key, 302);
+  EXPECT_TRUE(std::isnan(points[3].value));
+  EXPECT_DOUBLE_EQ(points[3].key, (302 + 720) / 2.0);
+  EXPECT_EQ(points[4].key, 720);
+}
+
+// Whatever the number of rows and the chart's width, the labels stand at
+// whole stretches of time, never overlap, and name their time.
+TEST(ChartWidgetLabels, WholeTimesThatNeverOverlap) {
   const struct {
     int rows;
     int width;
@@ -215,30 +242,22 @@ TEST(ChartWidgetLabels, SubsetNeverOverlaps) {
     ChartWidget chart(ChartLook::screen());
     chart.resize(c.width, 520);
     chart.show();
-    const GrafData data = logMatrix(c.rows);
-    chart.setData(data);
+    chart.setData(dayOfRows(c.rows - 1));
     chart.replot();
 
-    auto* ticker = dynamic_cast<QCPAxisTickerText*>(chart.xAxis->ticker().data());
-    ASSERT_NE(ticker, nullptr);
-    const QMap<double, QString>& ticks = ticker->ticks();
+    const QVector<double> ticks = chart.xAxis->tickVector();
+    const QVector<QString> texts = chart.xAxis->tickVectorLabels();
     ASSERT_FALSE(ticks.isEmpty());
+    const int stretch = chart.timeTicker().lastStretch();
     const QFontMetricsF metrics(chart.xAxis->tickLabelFont());
     double previousRight = -1e9;
-    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-      const double row = it.key();
-      ASSERT_EQ(row, std::floor(row));
-      ASSERT_GE(row, 0);
-      ASSERT_LT(row, c.rows);
-      EXPECT_EQ(it.value(), data.label(int(row)));
-      const double centre = chart.xAxis->coordToPixel(row);
-      const double half = metrics.horizontalAdvance(it.value()) / 2;
-      EXPECT_GT(centre - half, previousRight) << "label at row " << row << " overlaps";
+    for (int i = 0; i < ticks.size(); ++i) {
+      EXPECT_EQ(std::fmod(ticks[i], stretch), 0.0) << ticks[i];
+      EXPECT_EQ(texts[i], TimeTicker::timeText(ticks[i]));
+      const double centre = chart.xAxis->coordToPixel(ticks[i]);
+      const double half = metrics.horizontalAdvance(texts[i]) / 2;
+      EXPECT_GT(centre - half, previousRight) << "label " << texts[i].toStdString() << " overlaps";
       previousRight = centre + half;
-    }
-    EXPECT_LE(ticks.size(), chart.axisRect()->width() / metrics.horizontalAdvance("00:00") + 1);
-    if (c.rows <= 4) {
-      EXPECT_EQ(ticks.size(), c.rows);  // room for every row
     }
   }
 }
@@ -250,16 +269,14 @@ TEST(ChartWidgetLabels, DrawingAtAnotherSizeChoosesForThatSize) {
   chart.show();
   chart.setData(logMatrix(8641));
   chart.replot();
-  auto* ticker = dynamic_cast<QCPAxisTickerText*>(chart.xAxis->ticker().data());
-  ASSERT_NE(ticker, nullptr);
-  const int onScreen = ticker->ticks().size();
+  const int onScreen = chart.xAxis->tickVector().size();
 
   QImage page(3000, 1000, QImage::Format_RGB32);
   QCPPainter painter(&page);
   chart.toPainter(&painter, 3000, 1000);
   painter.end();
-  EXPECT_GT(ticker->ticks().size(), onScreen);
-  EXPECT_GT(chart.rowTicker().lastAxisLength(), 2000);
+  EXPECT_GT(chart.xAxis->tickVector().size(), onScreen);
+  EXPECT_GT(chart.timeTicker().lastAxisLength(), 2000);
 }
 
 }  // namespace
@@ -331,15 +348,13 @@ TEST(ChartWidgetValueAxis, LabelsEveryStepFromEndToEnd) {
   }
 }
 
-// Which rows get a label: every row when all fit; else the rows where a new
-// stretch of whole time begins, the shortest stretch whose labels do not
-// overlap; else (no times) every n-th row.
-TEST(ChartWidgetLabels, RowsWhereTheTimeTurnsAWholeStretch) {
+// The labels name the shortest whole stretch of time whose labels fit.
+TEST(ChartWidgetLabels, ShortestWholeStretchThatFits) {
   const struct {
     const char* name;
     GrafData data;
     int width;
-    int stretch;  // minutes; 0 for every row, -1 for every n-th row
+    int stretch;  // minutes
   } cases[] = {
       {"a day of 10-second rows", timedRows(8640, 10), 1293, 60},
       {"a day of 10-second rows, narrow", timedRows(8640, 10), 400, 360},
@@ -347,8 +362,6 @@ TEST(ChartWidgetLabels, RowsWhereTheTimeTurnsAWholeStretch) {
       {"a quarter hour of 10-second rows", timedRows(100, 10, 3600 + 25), 1293, 1},
       {"a day of periods of 608 s", timedRows(142, 608), 1293, 60},
       {"a day starting at 01:37", timedRows(8000, 10, 3600 + 37 * 60), 1293, 60},
-      {"30 rows", timedRows(30, 10), 1293, 0},
-      {"3 rows", timedRows(3, 600), 1293, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,57 +370,114 @@ TEST(ChartWidgetLabels, RowsWhereTheTimeTurnsAWholeStretch) {
     chart.show();
     chart.setData(c.data);
     chart.replot();
-    const QMap<double, QString>& ticks = chart.rowTicker().ticks();
+    EXPECT_EQ(chart.timeTicker().lastStretch(), c.stretch);
+    const QVector<double> ticks = chart.xAxis->tickVector();
     ASSERT_FALSE(ticks.isEmpty());
-    std::set<int> labelled;
-    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-      labelled.insert(int(it.key()));
-      EXPECT_EQ(it.value(), c.data.label(int(it.key())));
-    }
-    const int rows = c.data.rowCount() - 1;  // the empty last row has no time
-    std::set<int> expected;
-    for (int row = 0; row < rows; ++row) {
-      const int minute = minuteOf(c.data.label(row));
-      const bool begins = c.stretch == 0 ||
-                          (row == 0 ? minute % c.stretch == 0
-                                    : minute / c.stretch != minuteOf(c.data.label(row - 1)) / c.stretch);
-      if (begins) expected.insert(row);
-    }
-    labelled.erase(rows);
-    EXPECT_EQ(labelled, expected);
+    EXPECT_LE(ticks.first() - c.stretch, chart.xAxis->range().lower) << "a label missing at the start";
+    EXPECT_GE(ticks.last() + c.stretch, chart.xAxis->range().upper) << "a label missing at the end";
   }
 }
 
-// The first day of a long-day file names whole hours: 00:00, 01:00 ...
+// A day of 10-second rows names whole hours: 00:00, 01:00 ...
 TEST(ChartWidgetLabels, ADayOfTenSecondRowsNamesWholeHours) {
   ChartWidget chart(ChartLook::print());
   chart.resize(1029, 753);
   chart.show();
   chart.setData(timedRows(8640, 10));
   chart.replot();
-  const QMap<double, QString>& ticks = chart.rowTicker().ticks();
-  ASSERT_GE(ticks.size(), 12);
-  for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-    EXPECT_TRUE(it.value().endsWith(QStringLiteral(":00"))) << it.value().toStdString();
-  }
+  const QVector<QString> texts = chart.xAxis->tickVectorLabels();
+  ASSERT_GE(texts.size(), 12);
+  for (const QString& text : texts) EXPECT_TRUE(text.endsWith(QStringLiteral(":00"))) << text.toStdString();
 }
 
-// Texts that are no times are labelled every n-th row, n a round number.
-TEST(ChartWidgetLabels, TextsThatAreNoTimesEveryRoundNthRow) {
+// Texts that are no times have no place: nothing is drawn, over the whole day.
+TEST(ChartWidgetLabels, TextsThatAreNoTimesDrawNothing) {
   GrafData data(0, 4);
   const float values[] = {1, 2, 3, 4};
-  for (int r = 0; r < 2000; ++r) data.appendRow(QByteArray("row") + QByteArray::number(r), values);
+  for (int r = 0; r < 20; ++r) data.appendRow(QByteArray("row") + QByteArray::number(r), values);
   ChartWidget chart(ChartLook::screen());
-  chart.resize(1293, 520);
+  chart.setData(data);
+  ASSERT_EQ(chart.graphCount(), 4);
+  for (int s = 0; s < 4; ++s) EXPECT_TRUE(chart.graph(s)->data()->isEmpty());
+  EXPECT_DOUBLE_EQ(chart.xAxis->range().lower, 0);
+  EXPECT_DOUBLE_EQ(chart.xAxis->range().upper, 1440);
+}
+
+// Days with a hole in the record, drawn on screen: no series pixel in the
+// hole's columns, and the labels (whole hours or half hours) at their times
+// of day.
+struct HoleDay {
+  const char* name;
+  std::vector<std::pair<int, int>> spans;  // rows every 10 s from..to (seconds of the day, end excluded)
+  int emptyFrom, emptyTo;                  // minutes of the day that must stay empty
+};
+
+void PrintTo(const HoleDay& day, std::ostream* os) { *os << day.name; }
+
+class ChartWidgetHoles : public ::testing::TestWithParam<HoleDay> {};
+
+TEST_P(ChartWidgetHoles, NothingDrawnWhereNothingWasRecorded) {
+  const HoleDay& day = GetParam();
+  GrafData data(0, 4);
+  int row = 0;
+  for (const auto& [from, to] : day.spans) {
+    for (int second = from; second < to; second += 10, ++row) {
+      // Values swing, so a line across the hole would cross every height.
+      const float values[] = {float(row % 7) * 10, float(row % 5) * 10 + 5, 33, float(row % 3) * 20};
+      data.appendRow(QTime(0, 0).addSecs(second).toString(u"HH:mm").toLatin1(), values);
+    }
+  }
+  ChartWidget chart(ChartLook::screen());
+  chart.resize(1287, 547);
   chart.show();
   chart.setData(data);
   chart.replot();
-  const QList<double> rows = chart.rowTicker().ticks().keys();
-  ASSERT_GE(rows.size(), 2);
-  const double step = rows[1] - rows[0];
-  EXPECT_DOUBLE_EQ(ValueScale::roundStep(step), step);
-  for (int i = 0; i < rows.size(); ++i) EXPECT_DOUBLE_EQ(rows[i], i * step);
+  const QImage image = chart.toPixmap(1287, 547).toImage();
+
+  const QRect plot = chart.axisRect()->rect();
+  const int left = int(std::ceil(chart.xAxis->coordToPixel(day.emptyFrom))) + 2;
+  const int right = int(chart.xAxis->coordToPixel(day.emptyTo)) - 2;
+  ASSERT_GT(right - left, 50) << "the hole spans many columns";
+  const QColor grid = fromBgrColour(ChartLook::screen().grid);
+  // Above the time axis's tick marks, which stand inside the plot.
+  const int above = plot.bottom() - chart.xAxis->tickLengthIn() - 1;
+  int seriesPixels = 0;
+  for (int x = left; x <= right; ++x) {
+    for (int y = plot.top() + 1; y < above; ++y) {
+      const QColor c = image.pixelColor(x, y);
+      seriesPixels += c != Qt::black && c != grid;
+    }
+  }
+  EXPECT_EQ(seriesPixels, 0) << "a line drawn across the hole";
+  // Outside the hole the lines are there.
+  int drawnBefore = 0;
+  for (int y = plot.top() + 1; y < above; ++y) {
+    drawnBefore += image.pixelColor(left - 10, y) != Qt::black && image.pixelColor(left - 10, y) != grid;
+  }
+  EXPECT_GT(drawnBefore, 0);
+
+  // The hour labels stand at their times: equal hours, equal distances.
+  const QVector<double> ticks = chart.xAxis->tickVector();
+  const QVector<QString> texts = chart.xAxis->tickVectorLabels();
+  ASSERT_GE(ticks.size(), 3);
+  const double hour = chart.xAxis->coordToPixel(ticks[1]) - chart.xAxis->coordToPixel(ticks[0]);
+  for (int i = 0; i < ticks.size(); ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    EXPECT_EQ(texts[i], TimeTicker::timeText(ticks[i]));
+    EXPECT_EQ(int(ticks[i]) % chart.timeTicker().lastStretch(), 0);
+    const double x = chart.xAxis->coordToPixel(ticks[i]);
+    EXPECT_NEAR(x - chart.xAxis->coordToPixel(ticks[0]), hour * (ticks[i] - ticks[0]) / (ticks[1] - ticks[0]), 1.0);
+    // The label is drawn there, below the plot.
+    const QRect under(int(x) - 8, plot.bottom() + 4, 16, 20);
+    EXPECT_TRUE(ChartPicture::otherThan(image, under, Qt::black).has_value()) << "no label under its tick";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, ChartWidgetHoles,
+    ::testing::Values(HoleDay{"SixHoursMissing", {{0, 6 * 3600}, {12 * 3600, 86400}}, 6 * 60, 12 * 60},
+                      HoleDay{"ClockSetBack", {{8 * 3600, 12 * 3600}, {6 * 3600, 7 * 3600}}, 7 * 60, 8 * 60}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The foot room is kept free of everything: the plot and its labels end
 // above it, and the labels stand between the two.

@@ -57,6 +57,7 @@ public:
     enabledWhenPrinted = m_view.enabled;
     return succeed ? PageOutcome::printedOn(where) : PageOutcome::failed(failure);
   }
+  QString pageFolder() const override { return {}; }
 
   bool succeed = true;
   QString where = QStringLiteral("Office");  // where a page that succeeds went

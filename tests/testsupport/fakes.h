@@ -114,12 +114,14 @@ public:
     if (!succeed) return PageOutcome::failed(failure);
     return intoFile ? PageOutcome::keptAs(name) : PageOutcome::printedOn(name);
   }
+  QString pageFolder() const override { return intoFile ? folder : QString(); }
 
   int pages = 0;
   QDateTime lastPrinted;  // the time of printing of the last page
   bool succeed = true;
   bool intoFile = false;
   QString name = QStringLiteral("Counter");
+  QString folder;  // where pages go with intoFile
   QString failure = QStringLiteral("printer Counter failed");
   std::function<void()> onPrint;
 };

@@ -3,7 +3,7 @@
 #include "graph/chartlook.h"
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
-#include "platform/rowlabelticker.h"
+#include "platform/timeticker.h"
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
 #include "ui/chartpicture.h"
@@ -152,8 +152,9 @@ TEST_F(GraphWindowTest, RefreshReachesBothCharts) {
   child<QPushButton>("C_GrafUpisTrenutni")->click();
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 11);
   EXPECT_EQ(m_printChart.rowCount(), 11);
-  EXPECT_EQ(m_window.chtGraf1().graph(0)->data()->size(), 11);
-  EXPECT_EQ(m_printChart.graph(3)->data()->size(), 11);
+  // A point per row with a time: the empty last row has none.
+  EXPECT_EQ(m_window.chtGraf1().graph(0)->data()->size(), 10);
+  EXPECT_EQ(m_printChart.graph(3)->data()->size(), 10);
   EXPECT_EQ(child<QLabel>("LabelGrafSet3")->text(), path);
 }
 
@@ -382,15 +383,16 @@ TEST_P(GraphWindowDay, TimeAxisAndValuesShowAboveTheLegendStrip) {
   const auto hidden = otherThan(alone, belowWindow, Qt::black);
   EXPECT_FALSE(hidden.has_value()) << "chart drawn below the window at " << hidden->y();
 
-  const QMap<double, QString>& ticks = chart.rowTicker().ticks();
+  const QVector<double> ticks = chart.xAxis->tickVector();
+  const QVector<QString> texts = chart.xAxis->tickVectorLabels();
   ASSERT_FALSE(ticks.isEmpty());
   const int plotBottom = chart.axisRect()->bottom();
   const QFontMetrics metrics(chart.xAxis->tickLabelFont());
-  for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-    if (it.value().isEmpty()) continue;  // the empty last row
-    SCOPED_TRACE(it.value().toStdString());
-    const int width = metrics.horizontalAdvance(it.value());
-    const int left = int(chart.xAxis->coordToPixel(it.key())) - width / 2 + chart.x();
+  for (int i = 0; i < ticks.size(); ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    EXPECT_EQ(texts[i], TimeTicker::timeText(ticks[i]));
+    const int width = metrics.horizontalAdvance(texts[i]);
+    const int left = int(chart.xAxis->coordToPixel(ticks[i])) - width / 2 + chart.x();
     EXPECT_GE(left, 0);
     EXPECT_LE(left + width, m_window.width());
     const QRect between(left, plotBottom + 3, width, overlaysTop - plotBottom - 3);
@@ -400,21 +402,20 @@ TEST_P(GraphWindowDay, TimeAxisAndValuesShowAboveTheLegendStrip) {
   }
   if (v.hScroll < 0) {
     EXPECT_GE(ticks.size(), 12);
-    for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-      if (it.value().isEmpty()) continue;
-      EXPECT_TRUE(it.value().endsWith(QStringLiteral(":00"))) << it.value().toStdString();
-      EXPECT_EQ(int(it.key()) % 360, 0) << "the first row of its hour";
+    for (int i = 0; i < ticks.size(); ++i) {
+      EXPECT_TRUE(texts[i].endsWith(QStringLiteral(":00"))) << texts[i].toStdString();
     }
   } else {
-    EXPECT_EQ(ticks.size(), rows) << "a short window names every row";
+    // A short window spans a few minutes: the whole minutes in it.
+    EXPECT_EQ(chart.timeTicker().lastStretch(), 1);
   }
 
   const int coldEnd = std::min(ColdRows - firstRow, rows) - 1;
   const double coldY = chart.yAxis->coordToPixel(Coldest);
   EXPECT_LT(coldY, plotBottom - 2) << "the coldest value lies inside the plot";
   auto green = [](const QColor& c) { return c.green() > 120 && c.red() < 80 && c.blue() < 80; };
-  EXPECT_GT(drawnAlong(alone, int(chart.xAxis->coordToPixel(0)) + 3,
-                       int(chart.xAxis->coordToPixel(coldEnd)) - 3, coldY, green),
+  EXPECT_GT(drawnAlong(alone, int(chart.xAxis->coordToPixel(chart.times().placeOf(0))) + 3,
+                       int(chart.xAxis->coordToPixel(chart.times().placeOf(coldEnd))) - 3, coldY, green),
             0.95)
       << "V04 at " << Coldest << " from the first row shown";
 }

@@ -597,6 +597,42 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"button_device_missing", RequestBy::HiddenButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The status strip follows the port: another device behind the port's name
+// is explained with what takes it, and while the port is lost the strip
+// tells when the last complete reading was made and how long ago; the
+// panel's own device back, the notices go.
+TEST_F(AppOnFakes, TheStatusStripExplainsARefusedDeviceAndTellsTheLastReading) {
+  writeFile("Probe.ini", basicSettings(10, ""));
+  start();
+  const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
+  m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
+  const QString graph = QStringLiteral("Graph: today's file 240305.txt");
+  ASSERT_EQ(strip(), graph);
+
+  m_port.setPortOpen(false);  // unplugged
+  DeviceIdentity other;
+  other.deviceNumber = 99;
+  m_portInfo.device = other;
+  m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 1, 0)));
+  app().state().TimerCount = qint16(app().state().STime + 1);
+  m_mainTimer.tick();  // V02's request looks behind the name
+  EXPECT_EQ(strip(), "COM1 now names another device, not the panel's; Settings > Panel1 > Save-Close takes it"
+                     "   |   Last reading 10:00:30, 30 s ago   |   " + graph);
+
+  m_portInfo.device = std::nullopt;
+  m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 5, 30)));
+  m_mainTimer.tick();
+  m_mainTimer.tick();  // V03
+  EXPECT_EQ(strip(), "Last reading 10:00:30, 5 min ago   |   " + graph);
+
+  m_portInfo.device = DeviceIdentity{};  // the panel's own adapter
+  m_mainTimer.tick();
+  m_mainTimer.tick();  // V04
+  ASSERT_TRUE(m_port.portOpen());
+  m_port.receive("V04=5\r\n");
+  EXPECT_EQ(strip(), graph);
+}
+
 // Every V04 reply has its line written, and the graph view follows the day's
 // file: the start folder of the open dialog, the file in both charts and in
 // the print view's label. The first line of a day is the reader's header, so
@@ -795,10 +831,26 @@ TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut
   EXPECT_TRUE(strip().contains(QStringLiteral("Last page: printer Counter"))) << strip().toStdString();
 
   m_printer.intoFile = true;
-  m_printer.name = QStringLiteral("/opt/kelvoras/ProbePrint/240305-1100.pdf");
+  m_printer.name = ProgramLocation(m_dir.path(), Name).printFolder() + QStringLiteral("/240305-1100.pdf");
   trigger("mnuPrintGraph");
   EXPECT_EQ(pages(), 3);
-  EXPECT_TRUE(strip().contains(QStringLiteral("Last page: PDF file 240305-1100.pdf"))) << strip().toStdString();
+  EXPECT_TRUE(strip().contains("Last page: PDF file " + QDir::toNativeSeparators("ProbePrint/240305-1100.pdf")))
+      << strip().toStdString();
+}
+
+// A printer choice that writes files tells in the strip where pages will go
+// and under which names; one that prints on paper takes that back.
+TEST_F(AppPrintTest, APrinterChoiceThatWritesFilesSaysWherePagesGo) {
+  start();
+  const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
+  m_dialogs.confirmPrinter = true;
+  m_printer.intoFile = true;
+  m_printer.folder = ProgramLocation(m_dir.path(), Name).printFolder();
+  trigger("mnuPodesavanjaPrintera");
+  EXPECT_TRUE(strip().contains(QStringLiteral("Pages go into ProbePrint as yymmdd-hhmm.pdf"))) << strip().toStdString();
+  m_printer.intoFile = false;
+  trigger("mnuPodesavanjaPrintera");
+  EXPECT_FALSE(strip().contains(QStringLiteral("Pages go into"))) << strip().toStdString();
 }
 
 // A cancelled printer dialog leaves the printing as it was: the next page

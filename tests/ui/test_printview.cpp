@@ -4,7 +4,6 @@
 #include "graph/cautodata4p.h"
 #include "platform/chartwidget.h"
 #include "platform/qtpageprinter.h"
-#include "platform/rowlabelticker.h"
 #include "print/printjob.h"
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
@@ -206,17 +205,17 @@ TEST(PrintViewPage, ChartShowsAboveTheLegendLine) {
   EXPECT_FALSE(drawn.has_value()) << "chart drawn under the legend line at " << drawn->x() << ","
                                   << drawn->y();
 
-  const QMap<double, QString>& ticks = chart.rowTicker().ticks();
+  const QVector<double> ticks = chart.xAxis->tickVector();
+  const QVector<QString> texts = chart.xAxis->tickVectorLabels();
   ASSERT_GE(ticks.size(), 12);
   const int plotBottom = chart.axisRect()->bottom() + chartPlace.top();
   const QFontMetrics metrics(chart.xAxis->tickLabelFont());
-  for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
-    if (it.value().isEmpty()) continue;  // the empty last row
-    SCOPED_TRACE(it.value().toStdString());
-    EXPECT_TRUE(it.value().endsWith(QStringLiteral(":00")));
-    EXPECT_EQ(int(it.key()) % 360, 0) << "the first row of its hour";
-    const int width = metrics.horizontalAdvance(it.value());
-    const int left = int(chart.xAxis->coordToPixel(it.key())) - width / 2 + chartPlace.left();
+  for (int i = 0; i < ticks.size(); ++i) {
+    SCOPED_TRACE(texts[i].toStdString());
+    EXPECT_TRUE(texts[i].endsWith(QStringLiteral(":00")));
+    EXPECT_EQ(int(ticks[i]) % 60, 0) << "at its whole hour";
+    const int width = metrics.horizontalAdvance(texts[i]);
+    const int left = int(chart.xAxis->coordToPixel(ticks[i])) - width / 2 + chartPlace.left();
     EXPECT_GE(left, 0);
     EXPECT_LE(left + width, page.width());
     const QRect between(left, plotBottom + 3, width, legendPlace.top() - plotBottom - 3);
@@ -226,8 +225,8 @@ TEST(PrintViewPage, ChartShowsAboveTheLegendLine) {
   const double coldY = chart.yAxis->coordToPixel(Coldest) + chartPlace.top();
   EXPECT_LT(coldY, plotBottom - 2) << "the coldest value lies inside the plot";
   const QColor v04 = fromBgr(ChartLook::print().series[3]);
-  EXPECT_GT(drawnAlong(page, int(chart.xAxis->coordToPixel(0)) + 3,
-                       int(chart.xAxis->coordToPixel(ColdRows - 1)) - 3, coldY,
+  EXPECT_GT(drawnAlong(page, int(chart.xAxis->coordToPixel(chart.times().placeOf(0))) + 3,
+                       int(chart.xAxis->coordToPixel(chart.times().placeOf(ColdRows - 1))) - 3, coldY,
                        [&](const QColor& c) { return c == v04; }),
             0.95)
       << "V04 at " << Coldest << " from 00:00 to 04:00";
