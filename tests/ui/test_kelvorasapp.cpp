@@ -269,6 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                          true, 300 - 5},
         SettingsFileCase{"sampling_20s", "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
                          {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
+        SettingsFileCase{"byte_order_mark", "\xEF\xBB\xBF" "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
+                         {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
         SettingsFileCase{"sampling_stopped", "0,\"\",\"Off\"\r\n\"W\",\"X\",\"Y\",\"Z\"\r\n",
                          {"W", "X", "Y", "Z"}, "Off", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
