@@ -221,6 +221,10 @@ bool RecordFile::open(const QString& path, Mode mode) {
   return true;
 }
 
+void RecordFile::removeLeftovers(const QString& path) {
+  removeLeftoverReplacements(nativePath(path));
+}
+
 bool RecordFile::WriteRecordLine(const QList<RecordItem>& items) {
   if (m_mode == Mode::WriteAnew) return writeAnewLine(recordLineBytes(items));
   if (m_mode == Mode::Append) return appendLine(recordLineBytes(items));

@@ -115,6 +115,10 @@ public:
   // but is not a regular file; Append fails, without waiting, when it is not
   // a regular file.
   bool open(const QString& path, Mode mode);
+  // Removes the temporary files that writes anew of `path` cut short (the
+  // program ended before their close) left beside it. For start-up, before
+  // anything writes the file.
+  static void removeLeftovers(const QString& path);
   bool WriteRecordLine(const QList<RecordItem>& items);  // one whole line; false on any failure
   // Fills the targets in order from the current position; false when the
   // file ends first (the targets read before stay stored). See RecordItemReader.
