@@ -27,8 +27,8 @@ WebSettingsFile::Result WebSettingsFile::read(const QString& path) {
   QString address;
   QString port;  // a text target: 65535 does not fit a 16-bit number
   QString token;
-  const bool opened = file.open(path, RecordFile::Mode::Read);
-  const bool placeRead = opened && file.ReadRecordItems({&address, &port});
+  // Read in two steps, so that a cut text is told apart in the token.
+  const bool placeRead = file.open(path, RecordFile::Mode::Read) && file.ReadRecordItems({&address, &port});
   const bool placeCut = file.droppedCharacters();
   const bool read = placeRead && file.ReadRecordItems({&token});
   const bool tokenCut = file.droppedCharacters() && !placeCut;
