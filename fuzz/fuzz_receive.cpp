@@ -8,16 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-// The port hands the link one character at a time, so every input frees
-// many small blocks. AddressSanitizer keeps freed blocks in quarantine, up
-// to 256 MB of them by default, and a small block costs several times its
-// size there: the process grew past 1 GB before the quarantine was full.
-// 16 MB still holds the blocks of thousands of inputs, so a use after free
-// within one input is caught as before. ASAN_OPTIONS overrides it.
-extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=16";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   FakeSerialPort port;
