@@ -9,9 +9,9 @@ seconds=${1:-60}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELVORAS_FUZZ=ON -DKELVORAS_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_receive fuzz_recorditems fuzz_logreader fuzz_router
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_receive fuzz_recorditems fuzz_logreader fuzz_router fuzz_server
 
-for target in receive recorditems logreader router; do
+for target in receive recorditems logreader router server; do
   work="build-fuzz/corpus-$target"
   mkdir -p "$work"
   dict=()

@@ -6,6 +6,7 @@
 #include "platform/durable/wholefile.h"
 #include "platform/nativepath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,6 +78,10 @@ bool RecordItemReader::read(const QList<RecordTarget>& targets) {
                },
                target);
   }
+  if (m_heldNoItems) {
+    m_failed = true;  // blank lines alone are no record line
+    return false;
+  }
   return true;
 }
 
@@ -102,7 +107,10 @@ RecordItemReader::Outcome RecordItemReader::readQuotedItem(QByteArray& item) {
     if (quote >= 0) {
       item += m_line.mid(from, quote - from);
       // What stands between the closing quote and the comma is dropped.
-      endItemAt(m_line.indexOf(',', quote + 1));
+      const qsizetype comma = m_line.indexOf(',', quote + 1);
+      const QByteArray dropped = m_line.mid(quote + 1, (comma < 0 ? m_line.size() : comma) - quote - 1);
+      if (!std::all_of(dropped.cbegin(), dropped.cend(), isBlank)) m_droppedCharacters = true;
+      endItemAt(comma);
       return item.size() > MaxItemBytes ? Outcome::Unusable : Outcome::Done;
     }
     item += m_line.mid(from);
@@ -125,10 +133,17 @@ void RecordItemReader::endItemAt(qsizetype comma) {
     m_pos = comma + 1;
 }
 
+void RecordItemReader::skipByteOrderMark() {
+  m_atStart = false;
+  if (byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) m_bufferPos += 3;
+}
+
 RecordItemReader::Outcome RecordItemReader::loadLine() {
+  if (m_atStart) skipByteOrderMark();
   qsizetype length = 0;
   int c = byteAt(0);
   while (c >= 0 && c != '\r' && c != '\n') {
+    if (!isBlank(char(c))) m_heldNoItems = false;
     if (isControlByte(c) || length == MaxLineBytes) return Outcome::Unusable;
     c = byteAt(++length);
   }
@@ -204,6 +219,10 @@ bool RecordFile::open(const QString& path, Mode mode) {
   m_mode = mode;
   m_writeFailed = false;
   return true;
+}
+
+void RecordFile::removeLeftovers(const QString& path) {
+  removeLeftoverReplacements(nativePath(path));
 }
 
 bool RecordFile::WriteRecordLine(const QList<RecordItem>& items) {

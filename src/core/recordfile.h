@@ -24,12 +24,19 @@ QByteArray recordLineBytes(const QList<RecordItem>& items);
 
 // Reads record items from bytes, so files and tests (and fuzzers) share one
 // reader. The rules:
+// - A UTF-8 byte order mark (EF BB BF) at the very start of the data is
+//   passed over: some Windows editors put one before the first item.
+// - Data that holds nothing but blanks and line ends holds no items, however
+//   many blank lines it has: a read that has met nothing else fails, as on
+//   empty data (an editor's "empty" file is not a line of empty items).
 // - Blanks and tabs before an item are skipped. An item in double quotes is
 //   the text up to the next double quote, across line ends too (a legend
 //   with a line break reads back whole, its line end bytes unchanged);
 //   characters between the closing quote and the next comma or line end are
-//   dropped. Quotes left open take the rest of the data. Any other item runs
-//   to the next comma or line end, without its trailing blanks.
+//   dropped (droppedCharacters() tells when that happened, as when a text
+//   held a double quote). Quotes left open take the rest of the data. Any
+//   other item runs to the next comma or line end, without its trailing
+//   blanks.
 // - CR LF, a lone CR and a lone LF each end a line; a line end ends an item
 //   as a comma does. An empty item gives an empty text or 0.
 // - A number target reads the leading number of its item (readNumberRule).
@@ -52,6 +59,12 @@ public:
   // Fills the targets in order; false when the data ends first or holds a
   // line that is not a record line. Targets filled before stay stored.
   bool read(const QList<RecordTarget>& targets);
+  // True once an item read so far had characters other than blanks between
+  // its closing quote and the next comma or line end: its text was cut.
+  bool droppedCharacters() const { return m_droppedCharacters; }
+  // True while every byte read so far, past a byte order mark, was a blank
+  // or a line end: after a failed read, the data held no item at all.
+  bool heldNoItems() const { return m_heldNoItems; }
 
 private:
   enum class Outcome { Done, EndOfData, Unusable };
@@ -59,6 +72,7 @@ private:
   Outcome readItem(QByteArray& item);
   Outcome readQuotedItem(QByteArray& item);
   void endItemAt(qsizetype comma);
+  void skipByteOrderMark();
   Outcome loadLine();
   int byteAt(qsizetype offset);
   void fill(qsizetype count);
@@ -71,6 +85,9 @@ private:
   QByteArray m_lineEnd;        // its line end bytes; empty for the last line of the data
   qsizetype m_pos = 0;         // where the next item starts in m_line
   bool m_haveLine = false;
+  bool m_atStart = true;       // no line taken yet: a byte order mark may come first
+  bool m_droppedCharacters = false;
+  bool m_heldNoItems = true;
   bool m_failed = false;
 };
 
@@ -98,10 +115,20 @@ public:
   // but is not a regular file; Append fails, without waiting, when it is not
   // a regular file.
   bool open(const QString& path, Mode mode);
+  // Removes the temporary files that writes anew of `path` cut short (the
+  // program ended before their close) left beside it. For start-up, before
+  // anything writes the file.
+  static void removeLeftovers(const QString& path);
   bool WriteRecordLine(const QList<RecordItem>& items);  // one whole line; false on any failure
   // Fills the targets in order from the current position; false when the
   // file ends first (the targets read before stay stored). See RecordItemReader.
   bool ReadRecordItems(const QList<RecordTarget>& targets);
+  // Whether a read so far cut a text at a double quote inside it (see
+  // RecordItemReader::droppedCharacters).
+  bool droppedCharacters() const { return m_reader && m_reader->droppedCharacters(); }
+  // Whether the file held nothing but blanks and line ends up to where
+  // reading stopped (see RecordItemReader::heldNoItems).
+  bool heldNoItems() const { return m_reader && m_reader->heldNoItems(); }
   // Closing a file that was never opened does nothing. True unless a file
   // written anew could not replace the old one or a line of it failed; the
   // old file then stays as it was.

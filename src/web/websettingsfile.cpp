@@ -5,6 +5,15 @@
 #include "platform/nativepath.h"
 
 #include <QDir>
+#include <algorithm>
+
+namespace {
+bool isLettersAndDigits(const QString& text) {
+  return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+  });
+}
+}  // namespace
 
 QString WebSettingsFile::path(const QString& folder, const QString& programName) {
   return folder + QDir::separator() + programName + QStringLiteral("Web.ini");
@@ -12,20 +21,23 @@ QString WebSettingsFile::path(const QString& folder, const QString& programName)
 
 WebSettingsFile::Result WebSettingsFile::read(const QString& path) {
   // Looked up by the file layer, which takes a name Qt cannot spell.
-  const PathEntry entry = lookUpEntry(nativePath(path));
-  if (entry.kind == PathEntry::Kind::Missing) return {State::Missing, {}};
-  // An empty file (touch ProbeWeb.ini) means the defaults; RecordFile treats
-  // it as a file that ends before its first item.
-  if (entry.kind == PathEntry::Kind::RegularFile && entry.size == 0) return {State::Read, {}};
+  if (lookUpEntry(nativePath(path)).kind == PathEntry::Kind::Missing) return {State::Missing, {}};
 
   RecordFile file;
   QString address;
   QString port;  // a text target: 65535 does not fit a 16-bit number
   QString token;
-  const bool read = file.open(path, RecordFile::Mode::Read) &&
-                    file.ReadRecordItems({&address, &port, &token});
+  // Read in two steps, so that a cut text is told apart in the token.
+  const bool placeRead = file.open(path, RecordFile::Mode::Read) && file.ReadRecordItems({&address, &port});
+  const bool placeCut = file.droppedCharacters();
+  const bool read = placeRead && file.ReadRecordItems({&token});
+  const bool tokenCut = file.droppedCharacters() && !placeCut;
+  // An empty file (touch ProbeWeb.ini), or one an editor saved with only a
+  // line end or a byte order mark, means the defaults.
+  const bool blank = file.heldNoItems();
   file.close();
-  if (!read) return {State::Unreadable, {}};
+  if (!read) return {blank ? State::Read : State::Unreadable, {}};
+  if (placeCut) return {State::Unreadable, {}};
 
   WebSettings settings;
   if (!address.trimmed().isEmpty() && !settings.address.setAddress(address.trimmed()))
@@ -36,6 +48,7 @@ WebSettingsFile::Result WebSettingsFile::read(const QString& path) {
     if (!ok || number < 1 || number > 65535) return {State::Unreadable, {}};
     settings.port = quint16(number);
   }
+  if (tokenCut || !isLettersAndDigits(token)) return {State::TokenRefused, {}};
   settings.token = token;
   return {State::Read, settings};
 }

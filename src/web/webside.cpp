@@ -31,6 +31,9 @@ std::unique_ptr<WebSide> WebSide::startIfConfigured(const ProgramLocation& locat
     case WebSettingsFile::State::Unreadable:
       report(QStringLiteral("Web view off: %1 cannot be read").arg(fileName));
       return nullptr;
+    case WebSettingsFile::State::TokenRefused:
+      report(QStringLiteral("Web view off: the token in %1 may hold only letters and digits").arg(fileName));
+      return nullptr;
     case WebSettingsFile::State::Read:
       break;
   }

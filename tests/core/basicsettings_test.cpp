@@ -102,6 +102,19 @@ TEST_F(BasicSettingsTest, ReadsBothLines) {
   EXPECT_EQ(m_state.TimerCount, 5);
 }
 
+// As an older Windows editor saves the file: its first item is still STime,
+// and the next save writes the file without the mark.
+TEST_F(BasicSettingsTest, AByteOrderMarkAtTheStartIsPassedOverAndNotWrittenBack) {
+  const QByteArray lines = "10,\"07:30\",\"L\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n";
+  put("\xEF\xBB\xBF" + lines);
+  m_settings.LoadSettings();
+  EXPECT_EQ(m_state.STime, 10);
+  EXPECT_EQ(m_state.VremeAutoPrinta, "07:30");
+  EXPECT_EQ(m_targets.calls.last(), "labels: T1|T2|T3|T4 [timer on]");
+  ASSERT_TRUE(m_settings.SaveSettings());
+  EXPECT_EQ(contents(), lines);
+}
+
 TEST_F(BasicSettingsTest, AFirstItemThatIsNoNumberLeavesSamplingStopped) {
   put("abc,\"07:30\",\"L\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n");
   m_state.TimerCount = 3;
@@ -138,6 +151,10 @@ QByteArray bytes(const char (&text)[N]) {
 
 const UnreadableCase unreadableCases[] = {
     {"empty_file", "", "12:00"},
+    {"byte_order_mark_alone", "\xEF\xBB\xBF", "12:00"},
+    {"one_blank_line", "\r\n", "12:00"},
+    // Every target is filled from a blank line before the read fails.
+    {"blank_lines_only", "\xEF\xBB\xBF\r\n\r\n \r\n\r\n\r\n\r\n\r\n\r\n", ""},
     {"line_one_only", "10,\"07:30\",\"L\"\r\n", "07:30"},
     {"prose", "These are not the settings you are looking for.\r\n", "12:00"},
     {"binary", bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\0"), "12:00"},

@@ -98,6 +98,15 @@ const ReaderCase readerCases[] = {
     {"latin1_byte", bytes("\"20 \xB0" "C\"\r\n"), {{"T", {QString::fromUtf8("20 °C")}}}},
     {"tabs_are_fine", bytes("\t5,\"a\tb\"\r\n"), {{"IT", {"5", "a\tb"}}}},
     {"empty_data", bytes(""), {{"I", {Unset}, false}}},
+    {"byte_order_mark_passed_over", bytes("\xEF\xBB\xBF" "300,\"a\"\r\n"), {{"IT", {"300", "a"}}}},
+    {"byte_order_mark_before_a_quote", bytes("\xEF\xBB\xBF\"x\",1\r\n"), {{"TI", {"x", "1"}}}},
+    {"byte_order_mark_only_at_the_start", bytes("1\r\n\xEF\xBB\xBF" "2\r\n\xEF\xBB\xBF" "3\r\n"),
+     {{"IIT", {"1", "0", QString::fromLatin1("\xEF\xBB\xBF" "3")}}}},
+    {"second_byte_order_mark_is_data", bytes("\xEF\xBB\xBF\xEF\xBB\xBF" "5\r\n"), {{"I", {"0"}}}},
+    {"byte_order_mark_alone", bytes("\xEF\xBB\xBF"), {{"I", {Unset}, false}}},
+    {"blank_lines_only", bytes("\r\n \r\n\t\r\n\r\n"), {{"TTT", {"", "", ""}, false}, {"T", {Unset}, false}}},
+    {"byte_order_mark_and_blank_lines", bytes("\xEF\xBB\xBF\r\n\r\n\r\n"), {{"TT", {"", ""}, false}}},
+    {"blank_lines_before_an_item", bytes("\r\n\r\n5\r\n"), {{"III", {"0", "0", "5"}}}},
     {"nul_byte", bytes("30\0000,1\r\n"), {{"I", {Unset}, false}}},
     {"control_byte_on_a_later_line", bytes("1\r\n2\x01\r\n"),
      {{"I", {"1"}}, {"I", {Unset}, false}}},
@@ -160,6 +169,36 @@ const BoundCase boundCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bounds, RecordItemReaderBoundTest, ::testing::ValuesIn(boundCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A text that held a double quote is cut at it; the reader tells that
+// characters after a closing quote were dropped (blanks do not count).
+TEST(RecordItemReader, TellsWhenCharactersAfterAClosingQuoteWereDropped) {
+  const struct {
+    const char* name;
+    QByteArray data;
+    bool dropped;
+  } cases[] = {
+      {"quote_inside_a_text", "\"say \"hi\"\",1\r\n", true},
+      {"characters_after_the_quote", "\"ab\"cd,5\r\n", true},
+      {"quote_at_the_end_of_the_line", "\"ab\"\"\r\n5\r\n", true},
+      {"blanks_after_the_quote", "\"ab\"  \t,5\r\n", false},
+      {"blanks_before_the_line_end", "\"ab\" \r\n5\r\n", false},
+      {"quote_inside_a_plain_item", "ab\"cd,5\r\n", false},
+      {"whole_texts", "\"a,b\",\"\"\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray data = c.data;
+    QBuffer device(&data);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    RecordItemReader reader(device);
+    QString text;
+    QString next;
+    EXPECT_FALSE(reader.droppedCharacters());
+    EXPECT_TRUE(reader.read({&text, &next}));
+    EXPECT_EQ(reader.droppedCharacters(), c.dropped);
+  }
+}
 
 TEST(RecordItemReader, ReadsAPointWhateverTheLocale) {
   const QLocale before;

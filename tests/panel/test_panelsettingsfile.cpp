@@ -94,6 +94,18 @@ TEST_F(PanelSettingsFileTest, TheLargestInputsOfEveryFieldReadBack) {
   }
 }
 
+// As an older Windows editor saves the file; the next write leaves the
+// mark out.
+TEST_F(PanelSettingsFileTest, AByteOrderMarkAtTheStartIsPassedOverAndNotWrittenBack) {
+  ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
+  const QByteArray written = readFile(path());
+  ASSERT_TRUE(writeFile(path(), "\xEF\xBB\xBF" + written));
+  const PanelSettings read = PanelSettingsFile::read(path());
+  EXPECT_TRUE(read == edited());
+  ASSERT_TRUE(PanelSettingsFile::write(path(), read));
+  EXPECT_EQ(readFile(path()), written);
+}
+
 TEST_F(PanelSettingsFileTest, WritingReplacesTheWholeFile) {
   ASSERT_TRUE(writeFile(path(), DefaultFileBytes + QByteArray(5000, 'x') + "\r\n"));
   ASSERT_TRUE(PanelSettingsFile::write(path(), PanelSettings()));
@@ -112,6 +124,8 @@ TEST_F(PanelSettingsFileTest, FilesThatAreShortOrJunkGiveAllTwelveDefaults) {
       {"binary_without_separators", QByteArray("\x01\x02\xff\xfe\x7f\x80", 6)},
       {"nul_bytes", QByteArray(64, '\0')},
       {"one_megabyte_line", QByteArray(1 << 20, 'A')},
+      {"byte_order_mark_alone", "\xEF\xBB\xBF"},
+      {"blank_lines_only", QByteArray("\xEF\xBB\xBF") + QByteArray("\r\n").repeated(20)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -233,6 +233,19 @@ TEST_F(KelvorasAppTest, StartUpCreatesThePrintViewHiddenAndNoOtherWindowOrFile) 
   EXPECT_FALSE(QFileInfo::exists(ProgramLocation(m_dir.path(), Name).printFolder()));
 }
 
+// A settings save killed during its flush leaves its new file beside the
+// settings file; the next start removes it, and nothing else.
+TEST_F(KelvorasAppTest, StartUpRemovesWhatASettingsSaveLeftBehind) {
+  writeFile("Probe.ini", basicSettings(20, "07:30"));
+  const QStringList leftovers = {"Probe.ini.1a2b3c4d", "ProbePanel1.ini.00ff00ff"};
+  const QStringList kept = {"Probe.ini.bak", "Probe.ini.1a2b3c4", "ProbeWeb.ini.1a2b3c4d", "Other.ini.1a2b3c4d"};
+  for (const QString& name : leftovers + kept) writeFile(name, "\"half\",\"written\"\r\n");
+  start();
+  for (const QString& name : leftovers) EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
+  for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(path(name))) << name.toStdString();
+  EXPECT_EQ(app().state().STime, 20);
+}
+
 struct SettingsFileCase {
   const char* name;
   QByteArray file;  // empty: no file
@@ -268,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsFileCase{"no_file", {}, {"MyLabel1:", "MyLabel2:", "MyLabel3:", "MyLabel4:"}, DefaultLegend,
                          true, 300 - 5},
         SettingsFileCase{"sampling_20s", "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
+                         {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
+        SettingsFileCase{"byte_order_mark", "\xEF\xBB\xBF" "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
                          {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
         SettingsFileCase{"sampling_stopped", "0,\"\",\"Off\"\r\n\"W\",\"X\",\"Y\",\"Z\"\r\n",
                          {"W", "X", "Y", "Z"}, "Off", false, 0}),

@@ -178,7 +178,7 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
 // Prometheus, started on the loopback with its own configuration and
 // storage, scrapes the program with the token and keeps the values sent.
 TEST_F(WebProgram, PrometheusScrapesTheValues) {
-  start("prom-token");
+  start("promToken7");
   const QString prometheus = QStandardPaths::findExecutable("prometheus");
   ASSERT_FALSE(prometheus.isEmpty()) << "prometheus is installed by scripts/install-deps.sh";
   QTemporaryDir work;
@@ -186,7 +186,7 @@ TEST_F(WebProgram, PrometheusScrapesTheValues) {
   QFile config(work.filePath("prometheus.yml"));
   ASSERT_TRUE(config.open(QIODevice::WriteOnly));
   config.write("global:\n  scrape_interval: 1s\n  scrape_timeout: 1s\n"
-               "scrape_configs:\n  - job_name: kelvoras\n    authorization:\n      credentials: prom-token\n"
+               "scrape_configs:\n  - job_name: kelvoras\n    authorization:\n      credentials: promToken7\n"
                "    static_configs:\n      - targets: ['127.0.0.1:" + QByteArray::number(port) + "']\n");
   config.close();
   QProcess server;

@@ -100,6 +100,12 @@ TEST_F(WebStart, ReportsAFileItCannotRead) {
   EXPECT_EQ(app->webSide(), nullptr);
 }
 
+TEST_F(WebStart, RefusesATokenWithOtherCharactersThanLettersAndDigits) {
+  writeWebIni("\"127.0.0.1\",8080,\"abc\"def\"\r\n");
+  EXPECT_TRUE(start().endsWith("Web view off: the token in ProbeWeb.ini may hold only letters and digits"));
+  EXPECT_EQ(app->webSide(), nullptr);
+}
+
 TEST_F(WebStart, ReportsAPortInUse) {
   QTcpServer taken;
   ASSERT_TRUE(taken.listen(QHostAddress::LocalHost, 0));

@@ -1,12 +1,13 @@
 #include "platform/durable/wholefile.h"
 
 #include "platform/durable/durablefile.h"
+#include "platform/durable/replacementnames.h"
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -44,9 +45,7 @@ namespace {
 int createBeside(const std::string& target, std::string& temporary) {
   static std::mt19937 names{std::random_device{}()};
   for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(names()));
-    temporary = target + suffix;
+    temporary = target + replacementSuffix(std::uint32_t(names()));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -92,16 +91,23 @@ private:
   bool m_committed = false;
 };
 
+// The file that a replacement of `path` replaces: the path, or the file a
+// link there leads to; nothing when the link leads nowhere.
+std::optional<std::string> replacedFile(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path.native();
+  char resolved[PATH_MAX];
+  if (!::realpath(path.c_str(), resolved)) return std::nullopt;
+  return std::string(resolved);
+}
+
 }  // namespace
 
 std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::path& path) {
-  std::string target = path.native();
+  const std::optional<std::string> replaced = replacedFile(path);
+  if (!replaced) return nullptr;
+  const std::string& target = *replaced;
   struct stat status {};
-  if (::lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-    char resolved[PATH_MAX];
-    if (!::realpath(target.c_str(), resolved)) return nullptr;
-    target = resolved;
-  }
   const bool existed = ::stat(target.c_str(), &status) == 0;
   if (existed && !S_ISREG(status.st_mode)) return nullptr;
 
@@ -111,4 +117,8 @@ std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::pat
   auto replacement = std::make_unique<PosixFileReplacement>(target, temporary, fd);
   if (existed && ::fchmod(fd, status.st_mode & 07777) != 0) return nullptr;
   return replacement;
+}
+
+void removeLeftoverReplacements(const std::filesystem::path& path) {
+  if (const std::optional<std::string> replaced = replacedFile(path)) removeReplacementsBeside(*replaced);
 }

@@ -1,8 +1,11 @@
 #include "platform/durable/wholefile.h"
 
+#include "platform/durable/replacementnames.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <io.h>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <windows.h>
@@ -80,12 +83,20 @@ private:
 
 std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::path& path) {
   if (lookUpEntry(path).kind == PathEntry::Kind::Other) return nullptr;
-  // A name no other writer takes: the process and a count within it.
-  static unsigned count = 0;
-  std::wstring temporary =
-      path.native() + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++count) + L".tmp";
-  const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<WindowsFileReplacement>(path.native(), std::move(temporary), file);
+  // A name no one else took, of the shape removeLeftoverReplacements knows.
+  static std::mt19937 names{std::random_device{}()};
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string suffix = replacementSuffix(std::uint32_t(names()));
+    std::wstring temporary = path.native() + std::wstring(suffix.begin(), suffix.end());
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+      return std::make_unique<WindowsFileReplacement>(path.native(), std::move(temporary), file);
+    if (GetLastError() != ERROR_FILE_EXISTS) return nullptr;
+  }
+  return nullptr;
+}
+
+void removeLeftoverReplacements(const std::filesystem::path& path) {
+  removeReplacementsBeside(path);
 }

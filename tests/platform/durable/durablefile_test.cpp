@@ -271,6 +271,57 @@ TEST_F(DurableFileTest, AReplacementDroppedBeforeItsCommitLeavesTheOldFileAlone)
   EXPECT_EQ(entries(), std::vector<fs::path>{path("settings.ini")});
 }
 
+// What a replacement killed before its commit leaves: its new file, under
+// the name it took, which the next start removes; every file named
+// otherwise, and what is no regular file, stays.
+TEST_F(DurableFileTest, LeftoversOfReplacementsAreRemovedAndNothingElse) {
+  put(path("settings.ini"), "old");
+  fs::path taken;
+  {
+    const std::unique_ptr<FileReplacement> replacement = beginFileReplacement(path("settings.ini"));
+    ASSERT_TRUE(replacement);
+    for (const fs::path& entry : entries())
+      if (entry != path("settings.ini")) taken = entry;
+  }
+  ASSERT_FALSE(taken.empty());
+  put(taken, "new, not yet committed");  // as a kill during the flush leaves it
+  const std::vector<const char*> leftovers = {"settings.ini.0123abcd", "settings.ini.ffffffff", "settings.ini.00000000"};
+  const std::vector<const char*> kept = {
+      "settings.ini.0123abc",   "settings.ini.0123abcde", "settings.ini.0123ABCF", "settings.ini.0123abcg",
+      "settings.ini.bak",       "settings.ini.tmp",       "settings.ini0123abcd",  "xsettings.ini.0123abcd",
+      "other.ini.0123abcd",     "settings.ini.1234-5.tmp", "settings.ini.0123abc "};
+  for (const char* name : leftovers) put(path(name), "left");
+  for (const char* name : kept) put(path(name), "mine");
+  ASSERT_TRUE(fs::create_directory(path("settings.ini.01234567")));
+  put(path("settings.ini.01234567") / "inside", "x");
+
+  removeLeftoverReplacements(path("settings.ini"));
+
+  EXPECT_FALSE(fs::exists(taken)) << taken.string();
+  for (const char* name : leftovers) EXPECT_FALSE(fs::exists(path(name))) << name;
+  for (const char* name : kept) EXPECT_EQ(contents(path(name)), "mine") << name;
+  EXPECT_TRUE(fs::is_directory(path("settings.ini.01234567")));
+  EXPECT_EQ(contents(path("settings.ini")), "old");
+  removeLeftoverReplacements(path("missing") / "settings.ini");  // no folder: nothing to do
+}
+
+#ifndef _WIN32
+// Through a link, the leftovers stand beside the file it leads to, where the
+// replacement made them; a link of the leftovers' shape is no leftover.
+TEST_F(DurableFileTest, LeftoversBesideTheFileALinkLeadsToAreRemoved) {
+  ASSERT_TRUE(fs::create_directory(path("real")));
+  put(path("real") / "settings.ini", "old");
+  fs::create_symlink("real/settings.ini", path("settings.ini"));
+  put(path("real") / "settings.ini.89abcdef", "left");
+  put(path("other.ini"), "mine");
+  fs::create_symlink("other.ini", path("real") / "settings.ini.0badf00d");
+  removeLeftoverReplacements(path("settings.ini"));
+  EXPECT_FALSE(fs::exists(path("real") / "settings.ini.89abcdef"));
+  EXPECT_TRUE(fs::is_symlink(path("real") / "settings.ini.0badf00d"));
+  EXPECT_EQ(contents(path("other.ini")), "mine");
+}
+#endif
+
 TEST_F(DurableFileTest, WhatIsNoRegularFileIsNotReplacedAndNothingIsCreated) {
   ASSERT_TRUE(fs::create_directory(path("folder")));
   EXPECT_FALSE(beginFileReplacement(path("folder")));
