@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number
-# of seconds (default 60), starting from the seed corpus in fuzz/corpus.
+# of seconds (default 60), two at a time where there are two cores, starting
+# from the seed corpus in fuzz/corpus.
 # New inputs go to build-fuzz/corpus-<target>, not into the tree.
 #   scripts/fuzz.sh 3600     # an hour a target
 set -euo pipefail
@@ -11,14 +12,27 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DKELVORAS_FUZZ=ON -DKELVORAS_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_receive fuzz_recorditems fuzz_logreader fuzz_router fuzz_server
 
-for target in receive recorditems logreader router server; do
-  work="build-fuzz/corpus-$target"
+targets=(receive recorditems logreader router server)
+at_once=$(( $(nproc) >= 2 ? 2 : 1 ))  # a target keeps one core busy
+
+fuzz() {
+  local target=$1 work="build-fuzz/corpus-$1" dict=()
   mkdir -p "$work"
-  dict=()
   [[ -f "fuzz/$target.dict" ]] && dict=("-dict=fuzz/$target.dict")
-  echo "fuzz_$target: $seconds s"
   "build-fuzz/fuzz_$target" "${dict[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-    "$work" "fuzz/corpus/$target" 2>"build-fuzz/fuzz_$target.log" \
-    || { tail -50 "build-fuzz/fuzz_$target.log"; exit 1; }
-  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "build-fuzz/fuzz_$target.log"
+    "$work" "fuzz/corpus/$target" 2>"build-fuzz/fuzz_$target.log"
+}
+
+for ((i = 0; i < ${#targets[@]}; i += at_once)); do
+  batch=("${targets[@]:i:at_once}")
+  pids=()
+  for target in "${batch[@]}"; do
+    echo "fuzz_$target: $seconds s"
+    fuzz "$target" &
+    pids+=($!)
+  done
+  for j in "${!batch[@]}"; do
+    wait "${pids[$j]}" || { tail -50 "build-fuzz/fuzz_${batch[$j]}.log"; exit 1; }
+    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "build-fuzz/fuzz_${batch[$j]}.log"
+  done
 done
