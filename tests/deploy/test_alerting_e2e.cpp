@@ -80,7 +80,7 @@ TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
   for (int i = 0; i < 2; ++i) {
     webPorts[i] = freePort();
     panels[i].writeFile("Probe.ini", ProgramRun::basicSettings(1));
-    panels[i].writeFile("ProbeWeb.ini", "\"127.0.0.1\"," + QByteArray::number(webPorts[i]) + ",\"site-token\"\r\n");
+    panels[i].writeFile("ProbeWeb.ini", "\"127.0.0.1\"," + QByteArray::number(webPorts[i]) + ",\"siteToken7\"\r\n");
     ASSERT_TRUE(panels[i].startPanel());
     ASSERT_TRUE(panels[i].startProgram());
   }
@@ -89,7 +89,7 @@ TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
   for (int i = 0; i < 2; ++i)
     ASSERT_TRUE(ProgramRun::waitUntil([&] {
       return HttpExchange(webPorts[i])
-          .send(HttpExchange::get("/metrics", "Authorization: Bearer site-token\r\n"))
+          .send(HttpExchange::get("/metrics", "Authorization: Bearer siteToken7\r\n"))
           .body.contains("kelvoras_link_up 1\n");
     }, Waited)) << i;
 
@@ -106,7 +106,7 @@ TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
 
   ASSERT_TRUE(writeFile(work.filePath("kelvoras-rules.yml"), minutesAsSeconds(Deploy + "/prometheus/kelvoras-rules.yml")));
   ASSERT_TRUE(writeFile(work.filePath("kelvoras-limits.yml"), readFile(Deploy + "/prometheus/kelvoras-limits.yml")));
-  ASSERT_TRUE(writeFile(work.filePath("kelvoras.token"), "site-token\n"));
+  ASSERT_TRUE(writeFile(work.filePath("kelvoras.token"), "siteToken7\n"));
   ASSERT_TRUE(writeFile(work.filePath("prometheus.yml"),
                         rewritten(Deploy + "/prometheus/prometheus.yml",
                                   {{"scrape_interval: 15s", "scrape_interval: 1s"},
