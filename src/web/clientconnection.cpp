@@ -7,7 +7,7 @@ ClientConnection::ClientConnection(QTcpSocket* socket, int idleTimeoutMs, std::f
     : QObject(socket), m_socket(socket), m_ended(std::move(ended)), m_idle(this) {
   m_idle.setSingleShot(true);
   m_idle.setInterval(idleTimeoutMs);
-  connect(&m_idle, &QTimer::timeout, this, &ClientConnection::close);
+  connect(&m_idle, &QTimer::timeout, this, &ClientConnection::closeIdle);
   m_idle.start();
   // Connected before the HTTP server's own handler, so this one sees new
   // bytes first and can take them away from it.
@@ -147,6 +147,17 @@ bool ClientConnection::fillSocket() {
     }
   }
   return wrote;
+}
+
+void ClientConnection::closeIdle() {
+  // What the system has already taken still reaches a client that reads it
+  // slowly: a connection that owes nothing more ends gracefully. One that
+  // still owes bytes has taken none for the idle time, and is cut.
+  if (!m_refused && m_outgoing.empty() && m_socket->bytesToWrite() == 0 &&
+      m_socket->state() == QAbstractSocket::ConnectedState)
+    m_socket->disconnectFromHost();
+  else
+    close();
 }
 
 void ClientConnection::close() {

@@ -27,7 +27,9 @@ class QTcpSocket;
 //   what one client costs in memory is bounded, however many requests it
 //   sends without reading;
 // - a connection that has not completed a request within the idle time of
-//   opening or of the last bytes it took, is closed.
+//   opening or of the last bytes it took, is closed: gracefully when it
+//   owes the client nothing more, so a slow reader still gets what the
+//   system holds for it; cut otherwise.
 class ClientConnection : public QObject {
   Q_OBJECT
 
@@ -62,6 +64,7 @@ private:
 
   void takeArrivedBytes();
   void closeIfEnded();
+  void closeIdle();
   void refuseOversizedRequest();
   void sendMore();
   bool fillSocket();  // false when nothing was written

@@ -210,6 +210,7 @@ TEST_F(Server, AClientThatNeverReadsIsClosedWithBoundedMemory) {
   greedy.setReadBufferSize(1);  // takes nothing off the line
   greedy.connectToHost(QHostAddress::LocalHost, server.port());
   ASSERT_TRUE(greedy.waitForConnected(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 1; }, 5000));
   QByteArray burst;
   for (int i = 0; i < 50; ++i) burst += HttpExchange::get("/days/240306.txt");
   bool closedByServer = false;
