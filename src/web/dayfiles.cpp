@@ -1,22 +1,16 @@
 #include "web/dayfiles.h"
 
 #include "platform/nativepath.h"
+#include "web/digits.h"
 
 #include <QDir>
-#include <algorithm>
 #include <chrono>
 #include <system_error>
-
-namespace {
-bool allDigits(QByteArrayView text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-}  // namespace
 
 DayFiles::DayFiles(const QString& logFolder) : m_folder(logFolder), m_nativeFolder(nativePath(logFolder)) {}
 
 bool DayFiles::isDay(QByteArrayView text) {
-  return text.size() == 6 && allDigits(text);
+  return text.size() == 6 && isDigits(text);
 }
 
 bool DayFiles::isFileName(QByteArrayView text) {

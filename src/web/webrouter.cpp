@@ -4,11 +4,11 @@
 #include "web/chartimages.h"
 #include "web/dayfiles.h"
 #include "web/daylist.h"
+#include "web/digits.h"
 #include "web/factssource.h"
 #include "web/metricstext.h"
 #include "web/webpage.h"
 
-#include <algorithm>
 
 namespace {
 constexpr QByteArrayView DaysPrefix = "/days/";
@@ -24,11 +24,6 @@ WebResponse notFound() {
 
 WebResponse fresh(const QByteArray& contentType, const QByteArray& body) {
   return {200, contentType, {{"Cache-Control", "no-store"}}, body, {}};
-}
-
-bool isDigits(QByteArrayView text) {
-  return !text.isEmpty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace
 

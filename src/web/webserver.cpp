@@ -2,12 +2,12 @@
 
 #include "web/cappedtcpserver.h"
 #include "web/clientconnection.h"
+#include "web/digits.h"
 #include "web/webrouter.h"
 
 #include <QHttpServerRequest>
 #include <QMetaEnum>
 #include <QTcpSocket>
-#include <algorithm>
 
 namespace {
 // The reason phrases of the statuses the router gives; HTTP allows none
@@ -78,8 +78,7 @@ bool WebServer::hasPlainLength(const WebRequest& request) {
   if (count == 0) return true;
   if (count > 1) return false;
   const QByteArray length = request.header("Content-Length").trimmed();
-  return !length.isEmpty() && length.size() <= MostDigits &&
-         std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return length.size() <= MostDigits && isDigits(length);
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
