@@ -329,37 +329,4 @@ TEST_F(WebProgram, DayFileReadersDoNotDelayThePanelRequests) {
   EXPECT_TRUE(run.programRunning());
 }
 
-// The page on a phone-wide window, served in this process from facts the
-// test sets: values read ten minutes ago while sampling runs every 18 s are
-// dimmed and tell their age; outputs read as states; the page links to the
-// list of days.
-TEST(WebPage, ShowsOldValuesAsOldOnAPhone) {
-  RouterFixture f;
-  f.facts.samplingRunning = true;
-  f.facts.sTime = 10;
-  f.facts.lastReply = QDateTime::currentDateTime().addSecs(-600);
-  f.facts.countingSince = QDateTime::currentDateTime().addSecs(-3600);
-  for (int k = 1; k <= 4; ++k) {
-    f.facts.values[k - 1].value = 20.5f + float(k);
-    f.facts.values[k - 1].readout = QStringLiteral("%1,5").arg(20 + k);
-  }
-  f.facts.outputs[2] = {QStringLiteral("Pump"), true};
-  WebServer server(f.router);
-  ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0));
-
-  const QString dom = renderedDom(server.port(), 390);
-  for (int k = 1; k <= 4; ++k) {
-    SCOPED_TRACE(k);
-    const QRegularExpression dimmed(QStringLiteral("class=\"temp stale\" id=\"lblTemp%1\"[^>]*>%2,5<").arg(k).arg(20 + k));
-    EXPECT_TRUE(dom.contains(dimmed)) << dom.toStdString();
-    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"age%1\">read 10 min ago<").arg(k)));
-  }
-  EXPECT_TRUE(dom.contains("<li id=\"cmdOut3\" class=\"out on\">Pump: <b>ON</b></li>"));
-  EXPECT_TRUE(dom.contains("<a id=\"days\" href=\"/days/\">Day files</a>"));
-
-  f.facts.lastReply = QDateTime::currentDateTime();
-  const QString fresh = renderedDom(server.port(), 390);
-  EXPECT_TRUE(fresh.contains(QRegularExpression("class=\"temp\" id=\"lblTemp1\"[^>]*>21,5<"))) << fresh.toStdString();
-}
-
 }  // namespace

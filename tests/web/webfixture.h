@@ -23,14 +23,15 @@ public:
   int calls = 0;
 };
 
-// A router over a log folder in a temporary folder, with facts the test sets.
+// A router over a log folder in a temporary folder, with facts the test sets;
+// its charts drawn by the fake painter unless another is given.
 class RouterFixture {
 public:
-  explicit RouterFixture(const QString& token = {})
+  explicit RouterFixture(const QString& token = {}, ChartPainter* chartPainter = nullptr)
       : logFolder(dir.filePath("ProbeLog")),
         accessToken(token),
         days(logFolder),
-        charts(days, painter, [this] { return clockMs; }),
+        charts(days, chartPainter ? *chartPainter : painter, [this] { return clockMs; }),
         router(accessToken, source, days, charts) {
     QDir().mkdir(logFolder);
     facts.today = QStringLiteral("240305");
