@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test: the
 # suite (unit, widget, serial-link and end-to-end tests, and the fuzz seed
 # corpus), the installed program and the site's alerting (deploy/), the
-# platform's file layer built for Windows and tested under Wine, the suite
+# file layer built for Windows and tested under Wine, the suite
 # but its end-to-end tier under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
 set -euo pipefail
@@ -21,7 +21,7 @@ started=$SECONDS
 (cd build && ctest --output-on-failure -j "$jobs" --label-regex deploy) | tee -a "$log"
 echo "install, service and alerting tests: $((SECONDS - started)) s"
 
-echo "== the platform's file layer for Windows: built with mingw-w64, tested under Wine"
+echo "== the file layer for Windows: built with mingw-w64, tested under Wine"
 started=$SECONDS
 cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKELVORAS_FILE_LAYER_ONLY=ON >/dev/null

@@ -2,9 +2,9 @@
 
 #include "core/numberrule.h"
 #include "core/numbertext.h"
-#include "platform/durable/durablefile.h"
-#include "platform/durable/wholefile.h"
-#include "platform/nativepath.h"
+#include "durable/durablefile.h"
+#include "durable/wholefile.h"
+#include "durable/nativepath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "web/websettingsfile.h"
 
 #include "core/recordfile.h"
-#include "platform/durable/wholefile.h"
-#include "platform/nativepath.h"
+#include "durable/wholefile.h"
+#include "durable/nativepath.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "core/recordfile.h"
-#include "platform/durable/tailcases.h"
+#include "durable/tailcases.h"
 #include "qtprinters.h"
 
 #include <QDir>
