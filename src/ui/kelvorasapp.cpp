@@ -14,7 +14,7 @@
 #include "ui/panelwindow.h"
 #include "ui/printview.h"
 #include "ui/settingswindow.h"
-#include "web/webside.h"
+#include "ui/webside.h"
 
 #include <QAction>
 
