@@ -32,8 +32,9 @@ echo "mingw-w64 build and Wine run: $((SECONDS - started)) s"
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Line tables only (-g1): enough for the sanitizers' reports, and lighter to
 # build. The end-to-end tier, minutes of waiting on the
-# program's own schedule, runs once, in the plain build; the web suite still
-# runs the sanitized program against a browser and Prometheus.
+# program's own schedule, runs once, in the plain build; the web view's
+# program suite (test_webprogram) still runs the sanitized program against a
+# browser and Prometheus.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DKELVORAS_SANITIZE=ON -DKELVORAS_BENCH=OFF -DKELVORAS_E2E=OFF >/dev/null
