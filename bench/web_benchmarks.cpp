@@ -4,7 +4,7 @@
 // request answered from the cache.
 
 #include "web/chartimages.h"
-#include "web/chartpng.h"
+#include "platform/chartpng.h"
 #include "web/dayfiles.h"
 
 #include <benchmark/benchmark.h>

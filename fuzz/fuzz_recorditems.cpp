@@ -5,7 +5,7 @@
 // rounds it to 7 significant digits).
 #include "core/numberrule.h"
 #include "core/numbertext.h"
-#include "core/recordfile.h"
+#include "core/recorditems.h"
 
 #include <QBuffer>
 #include <cmath>

@@ -2,7 +2,7 @@
 # Installs what is missing, builds everything and runs every test: the
 # suite (unit, widget, serial-link and end-to-end tests, and the fuzz seed
 # corpus), the installed program and the site's alerting (deploy/), the
-# platform's file layer built for Windows and tested under Wine, the suite
+# file layer built for Windows and tested under Wine, the suite
 # but its end-to-end tier under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
 set -euo pipefail
@@ -21,7 +21,7 @@ started=$SECONDS
 (cd build && ctest --output-on-failure -j "$jobs" --label-regex deploy) | tee -a "$log"
 echo "install, service and alerting tests: $((SECONDS - started)) s"
 
-echo "== the platform's file layer for Windows: built with mingw-w64, tested under Wine"
+echo "== the file layer for Windows: built with mingw-w64, tested under Wine"
 started=$SECONDS
 cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKELVORAS_FILE_LAYER_ONLY=ON >/dev/null
@@ -32,8 +32,9 @@ echo "mingw-w64 build and Wine run: $((SECONDS - started)) s"
 echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 # Line tables only (-g1): enough for the sanitizers' reports, and lighter to
 # build. The end-to-end tier, minutes of waiting on the
-# program's own schedule, runs once, in the plain build; the web suite still
-# runs the sanitized program against a browser and Prometheus.
+# program's own schedule, runs once, in the plain build; the web view's
+# program suite (test_webprogram) still runs the sanitized program against a
+# browser and Prometheus.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
   -DKELVORAS_SANITIZE=ON -DKELVORAS_BENCH=OFF -DKELVORAS_E2E=OFF >/dev/null

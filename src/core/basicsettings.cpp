@@ -1,6 +1,7 @@
 #include "core/basicsettings.h"
 
-#include "core/recordfile.h"
+#include "core/recordfilereader.h"
+#include "core/recordfilewriter.h"
 
 const QString BasicSettings::DefaultLegend =
     QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
@@ -23,8 +24,8 @@ void BasicSettings::LoadSettings() {
 }
 
 bool BasicSettings::readFile() {
-  RecordFile file;  // closed on every path by leaving this scope
-  return file.open(m_iniPath, RecordFile::Mode::Read) &&
+  RecordFileReader file;  // closed on every path by leaving this scope
+  return file.open(m_iniPath) &&
          file.ReadRecordItems({&m_values.STime, &m_values.VremeAutoPrinta, &m_values.LegendaGraf1}) &&
          file.ReadRecordItems({&m_values.Naziv1, &m_values.Naziv2, &m_values.Naziv3, &m_values.Naziv4});
 }
@@ -39,9 +40,9 @@ void BasicSettings::takeDefaults() {
 }
 
 bool BasicSettings::SaveSettings() {
-  RecordFile file;
+  RecordFileWriter file;
   const bool written =
-      file.open(m_iniPath, RecordFile::Mode::WriteAnew) &&
+      file.open(m_iniPath) &&
       file.WriteRecordLine({m_values.STime, m_values.VremeAutoPrinta, m_values.LegendaGraf1}) &&
       file.WriteRecordLine({m_values.Naziv1, m_values.Naziv2, m_values.Naziv3, m_values.Naziv4});
   // The file replaces the old one only when closed.

@@ -1,6 +1,6 @@
 #include "core/programlocation.h"
 
-#include "core/filenametext.h"
+#include "durable/filenametext.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "core/settingseditor.h"
 
 #include "core/dialogs.h"
-#include "core/filenametext.h"
 #include "core/timer.h"
+#include "durable/filenametext.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/recordfile.h"
+#include "core/recorditems.h"
 
 // The longest text each field of the two settings windows takes, so that
 // whatever a window saves the next start reads back. A settings line is read

@@ -1,7 +1,7 @@
 #include "graph/dailylog.h"
 
 #include "core/clock.h"
-#include "core/recordfile.h"
+#include "core/recordfileappender.h"
 #include "graph/foldersync.h"
 
 #include <QDir>
@@ -23,9 +23,9 @@ void DailyLog::WriteLog(const std::array<float, 4>& temp) {
   if (QDir().mkdir(logFolder)) syncFolder(m_location.folder());
   const QString logFile = startFolder + dateText + QStringLiteral(".txt");
   const bool created = !QFileInfo::exists(logFile);
-  RecordFile file;
+  RecordFileAppender file;
   bool written = false;
-  if (file.open(logFile, RecordFile::Mode::Append)) {
+  if (file.open(logFile)) {
     written = file.WriteRecordLine({timeText, temp[0], temp[1], temp[2], temp[3]});
     file.close();
     if (created) syncFolder(logFolder);

@@ -1,7 +1,7 @@
 #include "graph/foldersync.h"
 
-#include "platform/durable/durablefile.h"
-#include "platform/nativepath.h"
+#include "durable/durablefile.h"
+#include "durable/nativepath.h"
 
 void syncFolder(const QString& folder) {
   syncFolderToDisk(nativePath(folder));

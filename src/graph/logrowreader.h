@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/recordfile.h"
+#include "core/recorditems.h"
 
 #include <QByteArrayView>
 

@@ -1,6 +1,7 @@
 #include "panel/panelsettingsfile.h"
 
-#include "core/recordfile.h"
+#include "core/recordfilereader.h"
+#include "core/recordfilewriter.h"
 
 
 namespace {
@@ -19,8 +20,8 @@ PanelSettings PanelSettingsFile::read(const QString& path) {
   PanelSettings read;
   QList<RecordTarget> outLabels;
   for (QString& label : read.OutLabel) outLabels.append(&label);
-  RecordFile file;
-  if (!file.open(path, RecordFile::Mode::Read) ||
+  RecordFileReader file;
+  if (!file.open(path) ||
       !file.ReadRecordItems({&read.Com, &read.Baud, &read.ID, &read.Naziv}) ||
       !file.ReadRecordItems(outLabels))
     return PanelSettings();  // whatever was read before the failure is dropped
@@ -30,8 +31,8 @@ PanelSettings PanelSettingsFile::read(const QString& path) {
 bool PanelSettingsFile::write(const QString& path, const PanelSettings& settings) {
   // Written anew through a temporary file that replaces the old one only
   // when every line is on disk, so a full disk leaves the old file whole.
-  RecordFile file;
-  const bool written = file.open(path, RecordFile::Mode::WriteAnew) &&
+  RecordFileWriter file;
+  const bool written = file.open(path) &&
                        file.WriteRecordLine(firstLine(settings)) &&
                        file.WriteRecordLine(secondLine(settings));
   return file.close() && written;

@@ -4,8 +4,8 @@
 
 #if defined(Q_OS_LINUX)
 
-#include "core/filenametext.h"
-#include "platform/durable/durablefile.h"
+#include "durable/durablefile.h"
+#include "durable/filenametext.h"
 
 #include <QFile>
 #include <fcntl.h>

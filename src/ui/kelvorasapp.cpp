@@ -1,6 +1,6 @@
 #include "ui/kelvorasapp.h"
 
-#include "core/recordfile.h"
+#include "core/recordfilewriter.h"
 #include "graph/dailylog.h"
 #include "graph/graphview.h"
 #include "panel/panellink.h"
@@ -14,7 +14,7 @@
 #include "ui/panelwindow.h"
 #include "ui/printview.h"
 #include "ui/settingswindow.h"
-#include "web/webside.h"
+#include "ui/webside.h"
 
 #include <QAction>
 
@@ -109,8 +109,8 @@ void KelvorasApp::Main() {
   m_frmMain.setProgramName(m_location.displayName());
   // A settings save killed before its new file replaced the old one left
   // that file behind; the web settings file is never written.
-  RecordFile::removeLeftovers(m_location.iniPath());
-  RecordFile::removeLeftovers(m_location.panelIniPath());
+  RecordFileWriter::removeLeftovers(m_location.iniPath());
+  RecordFileWriter::removeLeftovers(m_location.panelIniPath());
   m_basicSettings.LoadSettings();
   showSamplingState();
   m_frmMain.placeChildren(Panel1().window, Graf1().window);

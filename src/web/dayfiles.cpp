@@ -1,6 +1,6 @@
 #include "web/dayfiles.h"
 
-#include "platform/nativepath.h"
+#include "durable/nativepath.h"
 #include "web/digits.h"
 
 #include <QDir>

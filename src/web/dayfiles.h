@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/durable/fileinfolder.h"
+#include "durable/fileinfolder.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
 #include "web/websettingsfile.h"
 
-#include "core/recordfile.h"
-#include "platform/durable/wholefile.h"
-#include "platform/nativepath.h"
+#include "core/recordfilereader.h"
+#include "durable/nativepath.h"
+#include "durable/wholefile.h"
 
 #include <QDir>
 #include <algorithm>
@@ -23,12 +23,12 @@ WebSettingsFile::Result WebSettingsFile::read(const QString& path) {
   // Looked up by the file layer, which takes a name Qt cannot spell.
   if (lookUpEntry(nativePath(path)).kind == PathEntry::Kind::Missing) return {State::Missing, {}};
 
-  RecordFile file;
+  RecordFileReader file;
   QString address;
   QString port;  // a text target: 65535 does not fit a 16-bit number
   QString token;
   // Read in two steps, so that a cut text is told apart in the token.
-  const bool placeRead = file.open(path, RecordFile::Mode::Read) && file.ReadRecordItems({&address, &port});
+  const bool placeRead = file.open(path) && file.ReadRecordItems({&address, &port});
   const bool placeCut = file.droppedCharacters();
   const bool read = placeRead && file.ReadRecordItems({&token});
   const bool tokenCut = file.droppedCharacters() && !placeCut;

@@ -1,6 +1,6 @@
 #include "core/basicsettings.h"
-#include "core/filenametext.h"
 #include "core/settingsfieldlimits.h"
+#include "durable/filenametext.h"
 #include "testsupport/filesizelimit.h"
 #include "qtprinters.h"
 #include "testsupport/fakes.h"

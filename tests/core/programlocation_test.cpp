@@ -1,5 +1,5 @@
-#include "core/filenametext.h"
 #include "core/programlocation.h"
+#include "durable/filenametext.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/numbertext.h"
-#include "core/recordfile.h"
+#include "core/recorditems.h"
 #include "qtprinters.h"
 
 #include <QBuffer>

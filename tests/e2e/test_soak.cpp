@@ -15,7 +15,7 @@
 // other periods the test points the graph view at a missing file the moment
 // the wiring names the day file (on fileLabelsChanged), so that refresh ends
 // at once, as it does for any file it cannot open.
-#include "core/recordfile.h"
+#include "core/recordfilereader.h"
 #include "graph/graphview.h"
 #include "panel/panellink.h"
 #include "platform/chartwidget.h"
@@ -267,8 +267,8 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
     EXPECT_EQ(bytes.count('\r'), PeriodsPerDay);
     EXPECT_TRUE(bytes.endsWith("\r\n"));
 
-    RecordFile file;
-    ASSERT_TRUE(file.open(logFolder.filePath(name), RecordFile::Mode::Read));
+    RecordFileReader file;
+    ASSERT_TRUE(file.open(logFolder.filePath(name)));
     QString time;
     std::array<float, 4> v{};
     while (file.ReadRecordItems({&time, &v[0], &v[1], &v[2], &v[3]})) {

@@ -1,7 +1,7 @@
 // The web settings file: its presence turns the view on; what it may hold.
 #include "web/websettingsfile.h"
 
-#include "core/filenametext.h"
+#include "durable/filenametext.h"
 
 #include <QFile>
 #include <QTemporaryDir>

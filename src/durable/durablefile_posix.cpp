@@ -1,4 +1,4 @@
-#include "platform/durable/durablefile.h"
+#include "durable/durablefile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 // The program in one process: the web view starts only with its file, and
 // the status strip says where it listens, or why it does not.
-#include "httpexchange.h"
 #include "testsupport/fakes.h"
 #include "ui/kelvorasapp.h"
-#include "web/webside.h"
+#include "ui/webside.h"
+#include "web/httpexchange.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,20 +1,17 @@
-#include "core/recordfile.h"
-#include "platform/durable/tailcases.h"
+#include "core/recordfilereader.h"
+#include "core/recordfilewriter.h"
 #include "qtprinters.h"
+#include "recordfilefixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
 
 #ifdef Q_OS_UNIX
 #include "testsupport/filesizelimit.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
 #include <sys/fsuid.h>
@@ -25,36 +22,17 @@ namespace {
 const QString Legend = QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
 const QByteArray ExampleLine = "300,\"23:55\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n";
 
-class RecordFileTest : public ::testing::Test {
-protected:
-  QString path(const QString& name) const { return m_dir.filePath(name); }
-  static QByteArray contents(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
-  static void put(const QString& file, const QByteArray& data) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(data), data.size());
-  }
-  QStringList entries() const {
-    return QDir(m_dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
-  }
-
-  QTemporaryDir m_dir;
-};
-
 TEST_F(RecordFileTest, ExampleLineIsWrittenByteForByteAndReadsBack) {
-  RecordFile out;
-  ASSERT_TRUE(out.open(path("a.ini"), RecordFile::Mode::WriteAnew));
+  RecordFileWriter out;
+  ASSERT_TRUE(out.open(path("a.ini")));
   EXPECT_TRUE(out.WriteRecordLine({qint16(300), QStringLiteral("23:55"), Legend}));
   EXPECT_TRUE(out.close());
   EXPECT_EQ(contents(path("a.ini")), ExampleLine);
 
   qint16 sTime = 0;
   QString time, legend;
-  RecordFile in;
-  ASSERT_TRUE(in.open(path("a.ini"), RecordFile::Mode::Read));
+  RecordFileReader in;
+  ASSERT_TRUE(in.open(path("a.ini")));
   EXPECT_TRUE(in.ReadRecordItems({&sTime, &time, &legend}));
   EXPECT_EQ(sTime, 300);
   EXPECT_EQ(time, "23:55");
@@ -94,35 +72,17 @@ TEST_P(RecordLineBytesTest, WritesTheLineWithAPointWhateverTheLocale) {
 INSTANTIATE_TEST_SUITE_P(Items, RecordLineBytesTest, ::testing::ValuesIn(lineCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RecordFileTest, AFileNeverOpenedDoesNothing) {
-  RecordFile file;
-  qint16 target = 7;
-  EXPECT_FALSE(file.ReadRecordItems({&target}));
+TEST_F(RecordFileTest, AWriterNeverOpenedDoesNothing) {
+  RecordFileWriter file;
   EXPECT_FALSE(file.WriteRecordLine({qint16(1)}));
   EXPECT_TRUE(file.close());
-  EXPECT_EQ(target, 7);
   EXPECT_TRUE(entries().isEmpty());
-}
-
-TEST_F(RecordFileTest, ReadsAcrossLinesAndKeepsTargetsBeforeAFailure) {
-  put(path("f.ini"), "1\r\n\"two\r\nlines\",3\r\n4");
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("f.ini"), RecordFile::Mode::Read));
-  qint16 one = 0, three = 0, four = 0, five = 55;
-  QString two;
-  EXPECT_TRUE(file.ReadRecordItems({&one, &two, &three}));
-  EXPECT_FALSE(file.ReadRecordItems({&four, &five}));
-  EXPECT_EQ(one, 1);
-  EXPECT_EQ(two, "two\r\nlines");
-  EXPECT_EQ(three, 3);
-  EXPECT_EQ(four, 4);
-  EXPECT_EQ(five, 55);
 }
 
 TEST_F(RecordFileTest, WritingAnewReplacesTheWholeFileAndLeavesNothingElse) {
   put(path("s.ini"), "an old and much longer content\r\nwith two lines\r\n");
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("s.ini"), RecordFile::Mode::WriteAnew));
+  RecordFileWriter file;
+  ASSERT_TRUE(file.open(path("s.ini")));
   EXPECT_TRUE(file.WriteRecordLine({qint16(1)}));
   EXPECT_TRUE(file.WriteRecordLine({QStringLiteral("x")}));
   EXPECT_TRUE(file.close());
@@ -133,59 +93,21 @@ TEST_F(RecordFileTest, WritingAnewReplacesTheWholeFileAndLeavesNothingElse) {
 TEST_F(RecordFileTest, WritingAnewFailsWhereNoFileCanBe) {
   put(path("plain"), "x");
   ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
-  RecordFile file;
-  EXPECT_FALSE(file.open(path("plain/s.ini"), RecordFile::Mode::WriteAnew));
-  EXPECT_FALSE(file.open(path("folder"), RecordFile::Mode::WriteAnew));
+  RecordFileWriter file;
+  EXPECT_FALSE(file.open(path("plain/s.ini")));
+  EXPECT_FALSE(file.open(path("folder")));
   EXPECT_FALSE(file.WriteRecordLine({qint16(1)}));
   EXPECT_EQ(contents(path("plain")), "x");
 }
 
-TEST_F(RecordFileTest, AppendingCreatesTheFileAndNeverRewritesWhatIsThere) {
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("log.txt"), RecordFile::Mode::Append));
-  EXPECT_TRUE(file.WriteRecordLine({QStringLiteral("09:07"), 21.5f}));
-  file.close();
-  const QByteArray first = contents(path("log.txt"));
-  EXPECT_EQ(first, "\"09:07\",21.5\r\n");
-
-  ASSERT_TRUE(file.open(path("log.txt"), RecordFile::Mode::Append));
-  EXPECT_TRUE(file.WriteRecordLine({QStringLiteral("09:12"), -3.0f}));
-  EXPECT_TRUE(file.WriteRecordLine({QStringLiteral("09:17"), 0.25f}));
-  file.close();
-  EXPECT_EQ(contents(path("log.txt")), first + "\"09:12\",-3\r\n\"09:17\",0.25\r\n");
-}
-
-class AppendTailTest : public RecordFileTest, public ::testing::WithParamInterface<TailCase> {};
-
-TEST_P(AppendTailTest, ALastLineCutShortGetsItsLineEndFirst) {
-  put(path("log.txt"), GetParam().before);
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("log.txt"), RecordFile::Mode::Append));
-  EXPECT_TRUE(file.WriteRecordLine({qint16(1)}));
-  file.close();
-  EXPECT_EQ(contents(path("log.txt")), QByteArray(GetParam().after) + "1\r\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(Tails, AppendTailTest, ::testing::ValuesIn(tailCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 #ifdef Q_OS_UNIX
-// Cases that need POSIX: devices, pipes, file size limits.
-
-TEST_F(RecordFileTest, ReadingFailsWithoutARegularFileAndCreatesNothing) {
-  ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
-  RecordFile file;
-  EXPECT_FALSE(file.open(path("missing.ini"), RecordFile::Mode::Read));
-  EXPECT_FALSE(file.open(path("folder"), RecordFile::Mode::Read));
-  EXPECT_FALSE(file.open("/dev/zero", RecordFile::Mode::Read));
-  EXPECT_EQ(entries(), QStringList{"folder"});
-}
+// Cases that need POSIX: devices, file size limits.
 
 TEST_F(RecordFileTest, WritingAnewThatFailsPartWayKeepsTheOldFile) {
   const QByteArray old = "10,\"\",\"old\"\r\n";
   put(path("s.ini"), old);
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("s.ini"), RecordFile::Mode::WriteAnew));
+  RecordFileWriter file;
+  ASSERT_TRUE(file.open(path("s.ini")));
   {
     const FileSizeLimit limit(20);
     EXPECT_FALSE(file.WriteRecordLine({Legend, Legend}));
@@ -196,51 +118,11 @@ TEST_F(RecordFileTest, WritingAnewThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(entries(), QStringList{"s.ini"});
 }
 
-TEST_F(RecordFileTest, AShortAppendIsCutBackAndTheNextOneIsWhole) {
-  const QByteArray old = "\"09:07\",1\r\n\"09:12\",2";  // its last line was cut by a crash
-  put(path("log.txt"), old);
-  RecordFile file;
-  ASSERT_TRUE(file.open(path("log.txt"), RecordFile::Mode::Append));
-  {
-    const FileSizeLimit limit(old.size() + 10);
-    EXPECT_FALSE(file.WriteRecordLine({QStringLiteral("09:17"), 21.5f, 22.5f, 23.5f, 24.5f}));
-  }
-  EXPECT_EQ(contents(path("log.txt")), old);
-  EXPECT_TRUE(file.WriteRecordLine({QStringLiteral("09:22"), 3.0f}));
-  file.close();
-  EXPECT_EQ(contents(path("log.txt")), old + "\r\n\"09:22\",3\r\n");
-}
-
 TEST_F(RecordFileTest, WritingAnewNeverReplacesADevice) {
   ASSERT_TRUE(QFile::link("/dev/full", path("s.ini")));
-  RecordFile file;
-  EXPECT_FALSE(file.open(path("s.ini"), RecordFile::Mode::WriteAnew));
+  RecordFileWriter file;
+  EXPECT_FALSE(file.open(path("s.ini")));
   EXPECT_EQ(QFileInfo(path("s.ini")).symLinkTarget(), "/dev/full");
-}
-
-// A day file that is anything but a regular file is refused at once: a
-// pipe would swallow the line or, once full, block the program for good; a
-// device such as /dev/full cannot be cut back.
-TEST_F(RecordFileTest, AppendingIsRefusedForAnythingButARegularFile) {
-  ASSERT_TRUE(QFile::link("/dev/full", path("device.txt")));
-  ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.txt"));
-  const QByteArray pipe = QFile::encodeName(path("pipe.txt"));
-  ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
-  // A reader, so that a plain open for writing would not wait but succeed.
-  const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-
-  for (const char* name : {"device.txt", "folder.txt", "pipe.txt"}) {
-    SCOPED_TRACE(name);
-    RecordFile file;
-    EXPECT_FALSE(file.open(path(name), RecordFile::Mode::Append));
-    EXPECT_FALSE(file.WriteRecordLine({QStringLiteral("09:07"), 1.0f}));
-  }
-  char byte = 0;
-  EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing went into the pipe
-  ::close(reader);
-  EXPECT_EQ(QFileInfo(path("device.txt")).symLinkTarget(), "/dev/full");
-  EXPECT_EQ(entries(), (QStringList{"device.txt", "folder.txt", "pipe.txt"}));
 }
 #endif
 
@@ -281,8 +163,8 @@ TEST_F(RecordFileTest, WritingAnewWhereTheFolderTakesNoNewFileKeepsTheOldFile) {
     ASSERT_TRUE(QFile(path("s.ini")).open(QIODevice::ReadWrite));
     ASSERT_FALSE(QFile(path("new.ini")).open(QIODevice::WriteOnly));
 
-    RecordFile file;
-    opened = file.open(path("s.ini"), RecordFile::Mode::WriteAnew);
+    RecordFileWriter file;
+    opened = file.open(path("s.ini"));
     written = file.WriteRecordLine({qint16(300), QStringLiteral("23:55"), Legend});
   }
   ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnlyFolder | QFileDevice::WriteOwner));

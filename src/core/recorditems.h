@@ -1,16 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QIODevice>
 #include <QList>
 #include <QString>
-#include <memory>
-#include <optional>
 #include <variant>
-
-class DurableFile;
-class FileReplacement;
 
 // One item of a record line, and one target that a read fills.
 using RecordItem = std::variant<qint16, QString, float>;
@@ -89,59 +83,4 @@ private:
   bool m_droppedCharacters = false;
   bool m_heldNoItems = true;
   bool m_failed = false;
-};
-
-// One open text file of record lines. Every caller opens, uses and closes
-// its file within one operation.
-// Writing anew goes to a temporary file beside the target that replaces it
-// on close, and only then: a full disk, a crash or a folder that takes no
-// new file leaves the old file byte for byte. The file is never rewritten
-// in place.
-// Appending goes through the platform's durable file layer: each line in one
-// write, synced to disk; a write that fails part-way is cut back off, and a
-// last line left without its line end (by a crash) gets one before the next
-// line, so no torn line is left by this program and two lines never merge.
-class RecordFile {
-public:
-  enum class Mode { Read, WriteAnew, Append };
-
-  RecordFile();
-  ~RecordFile();
-  RecordFile(const RecordFile&) = delete;
-  RecordFile& operator=(const RecordFile&) = delete;
-
-  // Read fails when the path is missing or not a regular file (a device or
-  // a pipe could block or never end); WriteAnew fails when the path exists
-  // but is not a regular file; Append fails, without waiting, when it is not
-  // a regular file.
-  bool open(const QString& path, Mode mode);
-  // Removes the temporary files that writes anew of `path` cut short (the
-  // program ended before their close) left beside it. For start-up, before
-  // anything writes the file.
-  static void removeLeftovers(const QString& path);
-  bool WriteRecordLine(const QList<RecordItem>& items);  // one whole line; false on any failure
-  // Fills the targets in order from the current position; false when the
-  // file ends first (the targets read before stay stored). See RecordItemReader.
-  bool ReadRecordItems(const QList<RecordTarget>& targets);
-  // Whether a read so far cut a text at a double quote inside it (see
-  // RecordItemReader::droppedCharacters).
-  bool droppedCharacters() const { return m_reader && m_reader->droppedCharacters(); }
-  // Whether the file held nothing but blanks and line ends up to where
-  // reading stopped (see RecordItemReader::heldNoItems).
-  bool heldNoItems() const { return m_reader && m_reader->heldNoItems(); }
-  // Closing a file that was never opened does nothing. True unless a file
-  // written anew could not replace the old one or a line of it failed; the
-  // old file then stays as it was.
-  bool close();
-
-private:
-  bool appendLine(const QByteArray& line);
-  bool writeAnewLine(const QByteArray& line);
-
-  std::optional<Mode> m_mode;
-  QFile m_file;           // reading
-  std::unique_ptr<FileReplacement> m_replacement;  // writing anew
-  std::unique_ptr<DurableFile> m_appendFile;
-  std::optional<RecordItemReader> m_reader;
-  bool m_writeFailed = false;
 };

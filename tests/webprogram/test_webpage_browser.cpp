@@ -4,10 +4,10 @@
 #include "browserpage.h"
 #include "graph/logfiles.h"
 #include "testsupport/waituntil.h"
-#include "webfixture.h"
+#include "web/webfixture.h"
 
 #include "graph/chartlook.h"
-#include "web/chartpng.h"
+#include "platform/chartpng.h"
 #include "web/webserver.h"
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "platform/durable/fileinfolder.h"
+#include "durable/fileinfolder.h"
 
 #include <algorithm>
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "web/webside.h"
+#include "ui/webside.h"
 
 #include "core/clock.h"
 #include "core/module1.h"
@@ -6,7 +6,7 @@
 #include "graph/dailylog.h"
 #include "panel/panellink.h"
 #include "panel/panelsetup.h"
-#include "web/chartpng.h"
+#include "platform/chartpng.h"
 #include "web/webrouter.h"
 #include "web/webserver.h"
 #include "web/websettingsfile.h"

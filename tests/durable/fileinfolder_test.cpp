@@ -1,7 +1,7 @@
 // A day file opened once, relative to its folder: only a regular file of the
 // folder itself is opened, without waiting, and its bytes are read from the
 // open file whatever becomes of the name.
-#include "platform/durable/fileinfolder.h"
+#include "durable/fileinfolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/filenametext.h"
+#include "durable/filenametext.h"
 
 #include <QString>
 #include <filesystem>

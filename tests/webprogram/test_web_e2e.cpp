@@ -1,15 +1,15 @@
 // The real program beside the simulated panel, served to a raw HTTP client,
 // to headless Chromium and to a real Prometheus on the loopback.
 #include "graph/logfiles.h"
-#include "httpexchange.h"
 #include "programrun.h"
 #include "testsupport/heldmemory.h"
-#include "webfixture.h"
+#include "web/httpexchange.h"
+#include "web/webfixture.h"
 
 #include "core/grafdata.h"
 #include "graph/cautodata4p.h"
+#include "platform/chartpng.h"
 #include "web/cappedtcpserver.h"
-#include "web/chartpng.h"
 #include "web/webserver.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "web/chartpng.h"
+#include "platform/chartpng.h"
 
 #include "graph/chartlook.h"
 #include "platform/chartwidget.h"

@@ -1,13 +1,11 @@
-#include "core/recordfile.h"
+#include "core/recorditems.h"
 
 #include "core/numberrule.h"
 #include "core/numbertext.h"
-#include "platform/durable/durablefile.h"
-#include "platform/durable/wholefile.h"
-#include "platform/nativepath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -181,82 +179,4 @@ void RecordItemReader::fill(qsizetype count) {
     // progress then fails or stops at what it has.
     if (got <= 0) m_deviceEnded = true;
   }
-}
-
-// Out of line: DurableFile and FileReplacement are complete only here.
-RecordFile::RecordFile() = default;
-
-RecordFile::~RecordFile() {
-  close();
-}
-
-bool RecordFile::open(const QString& path, Mode mode) {
-  close();
-  // The file layer takes the path's own bytes: a name that Qt cannot spell
-  // (not UTF-8) is still this file.
-  switch (mode) {
-    case Mode::Read: {
-      const int descriptor = openFileForReading(nativePath(path));
-      if (descriptor < 0) return false;
-      if (!m_file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        closeFileForReading(descriptor);
-        return false;
-      }
-      m_reader.emplace(m_file);
-      break;
-    }
-    case Mode::WriteAnew:
-      // Where the folder takes no new file, this fails (there is no
-      // fallback to rewriting the file in place).
-      m_replacement = beginFileReplacement(nativePath(path));
-      if (!m_replacement) return false;
-      break;
-    case Mode::Append:
-      m_appendFile = openDurableFile(nativePath(path));
-      if (!m_appendFile) return false;
-      break;
-  }
-  m_mode = mode;
-  m_writeFailed = false;
-  return true;
-}
-
-void RecordFile::removeLeftovers(const QString& path) {
-  removeLeftoverReplacements(nativePath(path));
-}
-
-bool RecordFile::WriteRecordLine(const QList<RecordItem>& items) {
-  if (m_mode == Mode::WriteAnew) return writeAnewLine(recordLineBytes(items));
-  if (m_mode == Mode::Append) return appendLine(recordLineBytes(items));
-  return false;
-}
-
-bool RecordFile::ReadRecordItems(const QList<RecordTarget>& targets) {
-  return m_reader && m_reader->read(targets);
-}
-
-bool RecordFile::close() {
-  bool closedWell = true;
-  if (m_mode == Mode::WriteAnew) {
-    // After a failed line the replacement is dropped, and with it its file.
-    closedWell = !m_writeFailed && m_replacement->commit();
-    m_replacement.reset();
-  } else {
-    m_reader.reset();
-    m_file.close();
-    m_appendFile.reset();
-  }
-  m_mode.reset();
-  return closedWell;
-}
-
-bool RecordFile::writeAnewLine(const QByteArray& line) {
-  if (m_writeFailed) return false;
-  if (m_replacement->write(std::string_view(line.constData(), std::size_t(line.size())))) return true;
-  m_writeFailed = true;
-  return false;
-}
-
-bool RecordFile::appendLine(const QByteArray& line) {
-  return appendDurably(*m_appendFile, std::string_view(line.constData(), std::size_t(line.size())));
 }

@@ -1,7 +1,7 @@
-#include "platform/durable/wholefile.h"
+#include "durable/wholefile.h"
 
-#include "platform/durable/durablefile.h"
-#include "platform/durable/replacementnames.h"
+#include "durable/durablefile.h"
+#include "durable/replacementnames.h"
 
 #include <cerrno>
 #include <climits>

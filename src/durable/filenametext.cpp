@@ -1,4 +1,4 @@
-#include "core/filenametext.h"
+#include "durable/filenametext.h"
 
 #include <QStringDecoder>
 

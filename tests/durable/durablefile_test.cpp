@@ -1,8 +1,8 @@
 // The file layer under the log and the settings files, on the system it was
 // built for: the same cases run on Linux and, built with mingw-w64, on
 // Windows (under Wine).
-#include "platform/durable/durablefile.h"
-#include "platform/durable/wholefile.h"
+#include "durable/durablefile.h"
+#include "durable/wholefile.h"
 #include "tailcases.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/durable/replacementnames.h"
+#include "durable/replacementnames.h"
 
 #include <cstdio>
 #include <system_error>

@@ -1,6 +1,6 @@
-#include "platform/durable/wholefile.h"
+#include "durable/wholefile.h"
 
-#include "platform/durable/replacementnames.h"
+#include "durable/replacementnames.h"
 
 #include <algorithm>
 #include <fcntl.h>
