@@ -276,7 +276,8 @@ SettingsWindow& KelvorasApp::frmSettings() {
   // Save - Close restarts sampling when there is a period; the close box always does.
   connect(m_frmSettings, &SettingsWindow::saved, this, &KelvorasApp::showSamplingState);
   connect(m_frmSettings, &QObject::destroyed, this, [this] {
-    // The flag goes with the window that held it.
+    // Nothing is painted on a window going away; the flag goes with it.
+    m_frmSettings = nullptr;
     m_autoPrintDone.holderDestroyed();
     showSamplingState();
   });
