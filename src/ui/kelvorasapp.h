@@ -70,7 +70,10 @@ public:
                        QObject* parent = nullptr);
   ~KelvorasApp() override;
 
-  // The frame's load step, then the frame is shown with its child windows.
+  // The frame's load step: its caption; LoadSettings, which hands the
+  // legend to the graph window and the print view, restarts the cycle, has
+  // the panel window load (panel settings, port) and gives it the labels;
+  // the child windows placed; the web view. Then the frame is shown.
   void Main();
 
   MainWindow& frmMain() { return m_frmMain; }
