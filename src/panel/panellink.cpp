@@ -44,7 +44,7 @@ void PanelLink::requestValue(int k) {
     // Arming a running timeout starts its 3000 ms afresh.
     m_timerCom.start();
   } catch (const SerialPortError&) {
-    setStatus(LinkState::PortError);
+    setState(LinkState::PortError);
   }
 }
 
@@ -92,7 +92,7 @@ void PanelLink::ParseReply(const QString& line) {
   }
   if (line.size() > 1) {
     m_timerCom.stop();
-    setStatus(LinkState::Answered);
+    setState(LinkState::Answered);
   }
   // The head is as long as ID + "V0k=" only for an address of at most one
   // character; a longer address is never recognised.
@@ -116,7 +116,7 @@ void PanelLink::ParseReply(const QString& line) {
 
 void PanelLink::TimerComTick() {
   m_timerCom.stop();
-  setStatus(LinkState::NoAnswer);
+  setState(LinkState::NoAnswer);
 }
 
 void PanelLink::clickOutput(int k) {
@@ -127,7 +127,7 @@ void PanelLink::clickOutput(int k) {
     m_port.output((m_id + command).toLatin1());
   } catch (const SerialPortError&) {
     // The output switches only once the command has been handed to the port.
-    setStatus(LinkState::OutputRefused);
+    setState(LinkState::OutputRefused);
     return;
   }
   m_outputOn[k - 1] = switchOn;
@@ -136,17 +136,17 @@ void PanelLink::clickOutput(int k) {
 
 void PanelLink::showLoaded() { setStatus({m_status.said, LinkState::Idle}); }
 
-void PanelLink::showPortError() { setStatus(LinkState::PortError); }
+void PanelLink::showPortError() { setState(LinkState::PortError); }
 
 void PanelLink::showPortOpen() {
-  if (m_status.said == LinkState::PortError) setStatus(LinkState::Idle);
+  if (m_status.said == LinkState::PortError) setState(LinkState::Idle);
 }
 
 void PanelLink::showSettingsNotSaved(bool portFailedToo) {
-  setStatus(portFailedToo ? LinkState::NotSavedPortError : LinkState::NotSaved);
+  setState(portFailedToo ? LinkState::NotSavedPortError : LinkState::NotSaved);
 }
 
-void PanelLink::setStatus(LinkState state) { setStatus({state, state}); }
+void PanelLink::setState(LinkState state) { setStatus({state, state}); }
 
 void PanelLink::tell(LinkState state) { setStatus({state, m_status.shade}); }
 

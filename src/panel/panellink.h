@@ -25,8 +25,8 @@ using PeriodValues = std::array<float, 4>;
 // ID + "V0k" + CR and arms the response timeout TimerCom; the receive
 // handler joins the characters that come back into lines (CR ends a line,
 // LF is dropped) and hands each non-empty line to ParseReply, which stores a
-// recognised value in Temp(k) and shows it. The output buttons send
-// ID + "OkH"/"OkL" + CR. The link holds its state as values: the status
+// recognised value in Temp(k) and reports the reading. The output buttons
+// send ID + "OkH"/"OkL" + CR. The link holds its state as values: the status
 // (what lblPoruka tells), whether each channel has had a value, and whether
 // each output is on; the panel window and the web view paint them.
 class PanelLink : public QObject {
@@ -80,7 +80,7 @@ signals:
 
 private:
   void receiveCharacter(QChar c);
-  void setStatus(LinkState state);  // told, and shading
+  void setState(LinkState state);   // told, and shading
   void tell(LinkState state);       // told only, on the background shown
   void setStatus(const LinkStatus& status);
 
