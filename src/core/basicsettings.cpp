@@ -20,6 +20,7 @@ void BasicSettings::LoadSettings() {
   m_targets.setGraphLegend(m_values.LegendaGraf1);
   m_targets.setPrintLegend(m_values.LegendaGraf1);
   m_cycle.restartFromSettings();
+  m_targets.loadPanelWindow();
   m_targets.setValueLabels({m_values.Naziv1, m_values.Naziv2, m_values.Naziv3, m_values.Naziv4});
 }
 

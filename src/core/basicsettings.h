@@ -25,8 +25,9 @@ public:
                 SamplingCycle& cycle, SettingsTargets& targets);
 
   // Reads the file (or takes the defaults), then hands the legend to the
-  // graph window and the print view, restarts the cycle when STime > 0 and
-  // hands the labels to the panel window. Never fails.
+  // graph window and the print view, restarts the cycle when STime > 0, has
+  // the panel window load (once in the run) and hands it the labels. Never
+  // fails.
   void LoadSettings() override;
   // Writes IniPath anew from the shared state; false when it cannot be
   // written, and the file as it was then stays.

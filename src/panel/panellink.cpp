@@ -9,10 +9,6 @@
 
 namespace {
 
-const QString ReplyFailed = QStringLiteral("???");
-const QString PortError = QStringLiteral("COM Port Error!");
-const QString SettingsNotSaved = QStringLiteral("Settings not saved!");
-
 // The value as a single, or nothing when it does not fit one.
 std::optional<float> toSingle(double value) {
   if (!std::isfinite(value) || std::abs(value) > double(std::numeric_limits<float>::max()))
@@ -24,8 +20,6 @@ std::optional<float> toSingle(double value) {
 
 PanelLink::PanelLink(SerialPort& port, Timer& timerCom, QObject* parent)
     : QObject(parent), m_port(port), m_timerCom(timerCom) {
-  m_readout.fill(QStringLiteral("--"));
-  m_outputColour.fill(Colours::ButtonFace);
   m_port.setOnComm([this] { OnComm(); });
   m_timerCom.setTimeoutHandler([this] { TimerComTick(); });
 }
@@ -37,15 +31,20 @@ PanelLink::~PanelLink() {
 
 void PanelLink::setId(const QString& id) { m_id = id; }
 
+QString PanelLink::readout(int k) const {
+  const std::optional<float> v = value(k);
+  return v ? readoutText(*v, m_locale) : QStringLiteral("--");
+}
+
 void PanelLink::requestValue(int k) {
   if (k < 1 || k > 4) return;
-  setStatusCaption(QStringLiteral("Comm..."));
+  tell(LinkState::Requesting);
   try {
     m_port.output((m_id + QStringLiteral("V0%1\r").arg(k)).toLatin1());
     // Arming a running timeout starts its 3000 ms afresh.
     m_timerCom.start();
   } catch (const SerialPortError&) {
-    setStatus(PortError, Colours::LightRed);
+    setState(LinkState::PortError);
   }
 }
 
@@ -73,7 +72,7 @@ void PanelLink::receiveCharacter(QChar c) {
       // goes on with the next line.
       m_rxOverflow = false;
       m_rxLine.clear();
-      setStatusCaption(ReplyFailed);
+      tell(LinkState::Unreadable);
     } else if (!m_rxLine.isEmpty()) {
       const QString line = std::exchange(m_rxLine, {});
       ParseReply(line);
@@ -88,12 +87,12 @@ void PanelLink::receiveCharacter(QChar c) {
 
 void PanelLink::ParseReply(const QString& line) {
   if (line.size() > MaxLineLength) {
-    setStatusCaption(ReplyFailed);
+    tell(LinkState::Unreadable);
     return;
   }
   if (line.size() > 1) {
     m_timerCom.stop();
-    setStatus(QStringLiteral("Waiting for comm..."), Colours::LightGreen);
+    setState(LinkState::Answered);
   }
   // The head is as long as ID + "V0k=" only for an address of at most one
   // character; a longer address is never recognised.
@@ -107,54 +106,51 @@ void PanelLink::ParseReply(const QString& line) {
   const std::optional<double> number = readNumberRule(QStringView(line).mid(std::min(n, line.size())));
   const std::optional<float> value = number ? toSingle(*number) : std::nullopt;
   if (!value) {
-    setStatusCaption(ReplyFailed);
+    tell(LinkState::Unreadable);
     return;
   }
-  m_temp[k - 1] = *value;
-  m_readout[k - 1] = readoutText(*value, m_locale);
-  emit readoutChanged(k, m_readout[k - 1]);
-  emit valueReceived(k);
-  if (k == 4) emit v04Received();
+  m_value[k - 1] = *value;
+  emit readingReceived({k, *value, readout(k)});
+  if (k == 4) emit periodCompleted({Temp(1), Temp(2), Temp(3), Temp(4)});
 }
 
 void PanelLink::TimerComTick() {
   m_timerCom.stop();
-  setStatus(QStringLiteral("CommError: No response!!!"), Colours::Pink);
+  setState(LinkState::NoAnswer);
 }
 
 void PanelLink::clickOutput(int k) {
   if (k < 1 || k > 8) return;
-  // The button's colour is the output's only state: off or on.
-  const bool switchOn = m_outputColour[k - 1] == Colours::ButtonFace;
+  const bool switchOn = !m_outputOn[k - 1];
   const QString command = QStringLiteral("O%1%2\r").arg(QString::number(k), switchOn ? QStringLiteral("H") : QStringLiteral("L"));
   try {
     m_port.output((m_id + command).toLatin1());
   } catch (const SerialPortError&) {
-    // The colour changes only once the command has been handed to the port.
-    setStatus(QStringLiteral("Comm Error!"), Colours::LightRed);
+    // The output switches only once the command has been handed to the port.
+    setState(LinkState::OutputRefused);
     return;
   }
-  m_outputColour[k - 1] = switchOn ? Colours::OutputOn : Colours::ButtonFace;
-  emit outputChanged(k, m_outputColour[k - 1]);
+  m_outputOn[k - 1] = switchOn;
+  emit outputSwitched(k, switchOn);
 }
 
-void PanelLink::showLoaded() { setStatus(m_statusCaption, Colours::LightGrey); }
+void PanelLink::showLoaded() { setStatus({m_status.said, LinkState::Idle}); }
 
-void PanelLink::showPortError() { setStatus(PortError, Colours::LightRed); }
+void PanelLink::showPortError() { setState(LinkState::PortError); }
 
 void PanelLink::showPortOpen() {
-  if (m_statusCaption == PortError) setStatus(QStringLiteral("Status:"), Colours::LightGrey);
+  if (m_status.said == LinkState::PortError) setState(LinkState::Idle);
 }
 
 void PanelLink::showSettingsNotSaved(bool portFailedToo) {
-  setStatus(portFailedToo ? SettingsNotSaved + QLatin1Char(' ') + PortError : SettingsNotSaved,
-            Colours::LightRed);
+  setState(portFailedToo ? LinkState::NotSavedPortError : LinkState::NotSaved);
 }
 
-void PanelLink::setStatus(const QString& caption, BgrColour colour) {
-  m_statusCaption = caption;
-  m_statusColour = colour;
-  emit statusChanged(m_statusCaption, m_statusColour);
-}
+void PanelLink::setState(LinkState state) { setStatus({state, state}); }
 
-void PanelLink::setStatusCaption(const QString& caption) { setStatus(caption, m_statusColour); }
+void PanelLink::tell(LinkState state) { setStatus({state, m_status.shade}); }
+
+void PanelLink::setStatus(const LinkStatus& status) {
+  m_status = status;
+  emit statusChanged(m_status);
+}

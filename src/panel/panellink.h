@@ -1,21 +1,34 @@
 #pragma once
 
-#include "core/colours.h"
 #include "core/timer.h"
+#include "panel/linkstatus.h"
 #include "panel/serialport.h"
 
 #include <QLocale>
 #include <QObject>
 #include <QString>
 #include <array>
+#include <optional>
+
+// One recognised value reply.
+struct Reading {
+  int probe = 0;    // 1..4: V01..V04
+  float value = 0;  // the new Temp(probe)
+  QString readout;  // lblTemp<probe>'s text for it
+};
+Q_DECLARE_METATYPE(Reading)
+
+// Temp(1)..Temp(4) at a V04 reply: one sampling period's values.
+using PeriodValues = std::array<float, 4>;
 
 // The command and reply protocol with the panel. A value request sends
 // ID + "V0k" + CR and arms the response timeout TimerCom; the receive
 // handler joins the characters that come back into lines (CR ends a line,
 // LF is dropped) and hands each non-empty line to ParseReply, which stores a
-// recognised value in Temp(k) and shows it. The output buttons send
-// ID + "OkH"/"OkL" + CR. The link also holds what the panel window shows:
-// the status line lblPoruka, the four readouts and the output colours.
+// recognised value in Temp(k) and reports the reading. The output buttons
+// send ID + "OkH"/"OkL" + CR. The link holds its state as values: the status
+// (what lblPoruka tells), whether each channel has had a value, and whether
+// each output is on; the panel window and the web view paint them.
 class PanelLink : public QObject {
   Q_OBJECT
 public:
@@ -33,12 +46,13 @@ public:
   // The locale of the readouts' decimal separator; the user's by default.
   void setLocale(const QLocale& locale) { m_locale = locale; }
 
-  float Temp(int k) const { return m_temp.at(k - 1); }  // k = 1..4
-  QString readout(int k) const { return m_readout.at(k - 1); }
+  // k = 1..4: the channel's last value, nothing before its first reply.
+  std::optional<float> value(int k) const { return m_value.at(k - 1); }
+  float Temp(int k) const { return value(k).value_or(0.0f); }
+  QString readout(int k) const;  // lblTemp<k>: the value, "--" before one
   const QString& RxLine() const { return m_rxLine; }
-  const QString& statusCaption() const { return m_statusCaption; }
-  BgrColour statusColour() const { return m_statusColour; }
-  BgrColour outputColour(int k) const { return m_outputColour.at(k - 1); }  // k = 1..8
+  LinkStatus status() const { return m_status; }
+  bool outputOn(int k) const { return m_outputOn.at(k - 1); }  // k = 1..8
 
   void requestValue(int k);  // cmdV01..cmdV04
   void OnComm();             // receive handler
@@ -48,36 +62,35 @@ public:
 
   void showLoaded();     // the panel settings were (re)loaded
   void showPortError();  // the port could not be opened
-  // The port has opened: a "COM Port Error!" still shown from before (a
-  // request while it was closed) gives way to "Status:" on light grey, the
-  // state of a freshly loaded window; any other status stays.
+  // The port has opened: a port error still told from before (a request
+  // while it was closed) gives way to Idle, the state of a freshly loaded
+  // window; any other status stays.
   void showPortOpen();
-  // The panel settings file could not be written: "Settings not saved!", and
-  // when the port failed to open as well, "Settings not saved! COM Port
-  // Error!", so that neither failure hides the other.
+  // The panel settings file could not be written: NotSaved, or
+  // NotSavedPortError when the port failed to open as well, so that neither
+  // failure hides the other.
   void showSettingsNotSaved(bool portFailedToo);
 
 signals:
-  void statusChanged(const QString& caption, BgrColour colour);
-  void readoutChanged(int k, const QString& text);
-  void outputChanged(int k, BgrColour colour);
-  void valueReceived(int k);
-  void v04Received();  // after every V04 reply, asked or not: the log line is due
+  void statusChanged(const LinkStatus& status);
+  void readingReceived(const Reading& reading);
+  // After every V04 reply, asked or not, and its reading: the log line is due.
+  void periodCompleted(const PeriodValues& values);
+  void outputSwitched(int k, bool on);
 
 private:
   void receiveCharacter(QChar c);
-  void setStatus(const QString& caption, BgrColour colour);
-  void setStatusCaption(const QString& caption);
+  void setState(LinkState state);   // told, and shading
+  void tell(LinkState state);       // told only, on the background shown
+  void setStatus(const LinkStatus& status);
 
   SerialPort& m_port;
   Timer& m_timerCom;
   QString m_id;
   QLocale m_locale;
-  std::array<float, 4> m_temp{};
-  std::array<QString, 4> m_readout;
+  std::array<std::optional<float>, 4> m_value;
   QString m_rxLine;
   bool m_rxOverflow = false;  // the line being received outgrew MaxLineLength
-  QString m_statusCaption = QStringLiteral("Status:");
-  BgrColour m_statusColour = Colours::LightGrey;
-  std::array<BgrColour, 8> m_outputColour;
+  LinkStatus m_status;
+  std::array<bool, 8> m_outputOn{};
 };

@@ -18,10 +18,11 @@
 
 #include <QAction>
 
-// The graph window Graf1 with its chart and the logic behind it.
+// The graph window Graf1 and the logic behind it, which draws into its chart
+// and into the print view's.
 struct KelvorasApp::Graph {
-  Graph(KelvorasApp& app, Chart& printChart)
-      : window(new GraphWindow(&app.m_frmMain)),
+  Graph(KelvorasApp& app, GraphWindow* graf1, Chart& printChart)
+      : window(graf1),
         view(app.m_state.grafData, window->chtGraf1(), printChart, *app.m_platform.dialogs) {
     window->setView(view);
     view.setRefreshTimer(*app.m_platform.refreshTimer);
@@ -51,7 +52,7 @@ struct KelvorasApp::Print {
                   break;
               }
             }),
-        requests(app.m_state.VremeAutoPrinta, job, *app.m_platform.dialogs, app,
+        requests(app.m_state.VremeAutoPrinta, job, *app.m_platform.dialogs, app.m_autoPrintDone,
                  [&app] { app.m_frmMain.setEnabled(true); }) {
     app.m_qt.setPageSource(&view);
     QObject::connect(&view, &PrintView::printCommand, &view, [this] { job.C_Print(); });
@@ -62,7 +63,7 @@ struct KelvorasApp::Print {
 };
 
 // The panel window Panel1 with the panel protocol on the serial port, the
-// panel settings and the daily log that follows every V04 reply.
+// panel settings and the daily log that follows every complete period.
 struct KelvorasApp::Panel {
   explicit Panel(KelvorasApp& app)
       : window(new PanelWindow(&app.m_frmMain)),
@@ -70,13 +71,6 @@ struct KelvorasApp::Panel {
         setup(link, *app.m_platform.port, *app.m_platform.portInfo, *app.m_platform.pause,
               app.m_location.panelIniPath()),
         log(app.m_location, *app.m_platform.clock) {}
-  // The request command cmdV01..cmdV04: the one way to a value request, for
-  // the sampling cycle and the hidden buttons alike. A lost port is opened
-  // again first.
-  void request(int k) {
-    setup.reopenIfLost();
-    link.requestValue(k);
-  }
   PanelWindow* window;  // owned by the frame
   PanelLink link;
   PanelSetup setup;
@@ -93,10 +87,30 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
       m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, *m_platform.mainTimer,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs),
       m_screenFit(m_platform.screenArea, MainWindow::designSize()),
-      m_statusStrip(m_location.folder()) {
+      m_statusStrip(m_location.folder()),
+      // Reading the flag is the second way the settings window comes into being.
+      m_autoPrintDone([this] { frmSettings(); }) {
   m_qt.setParentWindow(&m_frmMain);
+  // The parts in the order the frame's load step meets them: the graph
+  // window, the print view, the panel window. The graph view comes once
+  // both of its charts exist.
+  auto* graf1 = new GraphWindow(&m_frmMain);
+  {
+    // Taller than the frame: on a low screen it is built smaller still.
+    const LayoutScale scale(ScreenFit::scaleFor(PrintView::designSize()));
+    m_print = std::make_unique<Print>(*this);
+  }
+  m_graph = std::make_unique<Graph>(*this, graf1, m_print->view.chtPrintGraf1());
+  m_panel = std::make_unique<Panel>(*this);
+
   connect(&m_statusStrip, &StatusStrip::textChanged, &m_frmMain, &MainWindow::setStatusText);
   connect(&m_frmMain, &MainWindow::closeRefused, this, &KelvorasApp::bringSettingsForward);
+  // The settings window paints the flag while it exists.
+  connect(&m_autoPrintDone, &AutoPrintDone::doneChanged, this, [this](bool done) {
+    if (m_frmSettings) m_frmSettings->setAutoPrintDone(done);
+  });
+  connectGraph();
+  connectPanel();
   connectMenus();
 }
 
@@ -113,17 +127,16 @@ void KelvorasApp::Main() {
   RecordFileWriter::removeLeftovers(m_location.panelIniPath());
   m_basicSettings.LoadSettings();
   showSamplingState();
-  m_frmMain.placeChildren(Panel1().window, Graf1().window);
+  m_frmMain.placeChildren(m_panel->window, m_graph->window);
   startWebView();
   m_frmMain.show();
 }
 
 void KelvorasApp::connectMenus() {
   connect(&m_frmMain, &MainWindow::basicRequested, this, &KelvorasApp::openBasicSettings);
-  connect(&m_frmMain, &MainWindow::panel1Requested, this,
-          [this] { Panel1().window->showSettingsFrame(); });
+  connect(&m_frmMain, &MainWindow::panel1Requested, m_panel->window, &PanelWindow::showSettingsFrame);
   connect(&m_frmMain, &MainWindow::printerRequested, this, [this] {
-    if (frmAutoPrintGraf1().requests.ChoosePrinter())
+    if (m_print->requests.ChoosePrinter())
       m_statusStrip.setPagesGoInto(m_platform.pagePrinter->pageFolder());
   });
   connect(&m_frmMain, &MainWindow::help1Requested, this, [this] { HelpWindow::open(m_frmHelp); });
@@ -135,22 +148,21 @@ void KelvorasApp::connectMenus() {
     m_cycle.stop();
     showSamplingState();
   });
-  connect(&m_frmMain, &MainWindow::viewSavedRequested, this, [this] { Graf1().view.C_GrafUpias(); });
-  connect(&m_frmMain, &MainWindow::printGraphRequested, this,
-          [this] { frmAutoPrintGraf1().requests.Command2(); });
+  connect(&m_frmMain, &MainWindow::viewSavedRequested, this, [this] { m_graph->view.C_GrafUpias(); });
+  connect(&m_frmMain, &MainWindow::printGraphRequested, this, [this] { m_print->requests.Command2(); });
   // Each tick tells the strip the time, so the last reading's age follows.
   connect(&m_cycle, &SamplingCycle::statusTextChanged, this, [this] {
     m_statusStrip.setSamplingPeriod(m_cycle.periodSeconds());
     m_statusStrip.setNow(m_platform.clock->now());
   });
   connect(&m_cycle, &SamplingCycle::cycleEnded, this,
-          [this](const QString& now) { frmAutoPrintGraf1().requests.AutoPrintCheck(now); });
+          [this](const QString& now) { m_print->requests.AutoPrintCheck(now); });
 }
 
 // The read-only web view and metrics, started only when <name>Web.ini
 // exists; it watches the panel link, the cycle and the log, and changes nothing.
 void KelvorasApp::startWebView() {
-  Panel& panel = Panel1();
+  Panel& panel = *m_panel;
   m_web = WebSide::startIfConfigured(
       m_location, {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock},
       [this](const QString& notice) { m_statusStrip.setWebView(notice); });
@@ -173,71 +185,54 @@ void KelvorasApp::bringSettingsForward() {
 
 void KelvorasApp::showSamplingState() { m_statusStrip.setSamplingStopped(!m_cycle.isRunning()); }
 
-void KelvorasApp::setGraphLegend(const QString& legend) {
-  Graf1().window->setLegendText(legend);
-}
+void KelvorasApp::setGraphLegend(const QString& legend) { m_graph->window->setLegendText(legend); }
 
-void KelvorasApp::setPrintLegend(const QString& legend) {
-  frmAutoPrintGraf1().view.setLegendText(legend);
+void KelvorasApp::setPrintLegend(const QString& legend) { m_print->view.setLegendText(legend); }
+
+void KelvorasApp::loadPanelWindow() {
+  if (m_panelLoaded) return;
+  m_panelLoaded = true;
+  m_panel->setup.load();
 }
 
 void KelvorasApp::setValueLabels(const std::array<QString, 4>& labels) {
-  PanelWindow& window = *Panel1().window;
-  for (int k = 1; k <= 4; ++k) window.setValueLabel(k, labels[k - 1]);
+  for (int k = 1; k <= 4; ++k) m_panel->window->setValueLabel(k, labels[k - 1]);
 }
 
-bool KelvorasApp::isAutoPrintDone() {
-  return frmSettings().isAutoPrintDone();
+// The request command cmdV01..cmdV04: the one way to a value request, for
+// the sampling cycle and the hidden buttons alike. A lost port is opened
+// again first.
+void KelvorasApp::requestValue(int k) {
+  m_panel->setup.reopenIfLost();
+  m_panel->link.requestValue(k);
 }
 
-void KelvorasApp::setAutoPrintDone() {
-  frmSettings().setAutoPrintDone(true);
+void KelvorasApp::connectGraph() {
+  GraphView& view = m_graph->view;
+  connect(&view, &GraphView::printFileLabelChanged, &m_print->view, &PrintView::setFileLabel);
+  connect(&view, &GraphView::fileLabelsChanged, &m_statusStrip,
+          [this, &view] { m_statusStrip.setShownFile(view.LabelGrafSet3()); });
+  connect(&view, &GraphView::fileUnreadable, &m_statusStrip, &StatusStrip::setFileUnreadable);
+  connect(m_graph->window, &GraphWindow::printRequested, this, [this] { m_print->job.C_PrintGraf(); });
 }
 
-KelvorasApp::Graph& KelvorasApp::Graf1() {
-  if (!m_graph) {
-    Chart& printChart = frmAutoPrintGraf1().view.chtPrintGraf1();
-    m_graph = std::make_unique<Graph>(*this, printChart);
-    GraphView& view = m_graph->view;
-    connect(&view, &GraphView::printFileLabelChanged, &frmAutoPrintGraf1().view,
-            &PrintView::setFileLabel);
-    connect(&view, &GraphView::fileLabelsChanged, &m_statusStrip,
-            [this, &view] { m_statusStrip.setShownFile(view.LabelGrafSet3()); });
-    connect(&view, &GraphView::fileUnreadable, &m_statusStrip, &StatusStrip::setFileUnreadable);
-    connect(m_graph->window, &GraphWindow::printRequested, this,
-            [this] { frmAutoPrintGraf1().job.C_PrintGraf(); });
-  }
-  return *m_graph;
-}
-
-KelvorasApp::Print& KelvorasApp::frmAutoPrintGraf1() {
-  if (!m_print) {
-    // Taller than the frame: on a low screen it is built smaller still.
-    const LayoutScale scale(ScreenFit::scaleFor(PrintView::designSize()));
-    m_print = std::make_unique<Print>(*this);
-  }
-  return *m_print;
-}
-
-KelvorasApp::Panel& KelvorasApp::Panel1() {
-  if (m_panel) return *m_panel;
-  m_panel = std::make_unique<Panel>(*this);
+void KelvorasApp::connectPanel() {
   Panel& panel = *m_panel;
   PanelWindow* window = panel.window;
 
   connect(&panel.link, &PanelLink::statusChanged, window, &PanelWindow::setStatus);
-  connect(&panel.link, &PanelLink::readoutChanged, window, &PanelWindow::setReadout);
-  connect(&panel.link, &PanelLink::outputChanged, window, &PanelWindow::setOutputColour);
-  connect(&panel.link, &PanelLink::v04Received, this, [this, &panel] {
+  connect(&panel.link, &PanelLink::readingReceived, window,
+          [window](const Reading& reading) { window->setReadout(reading.probe, reading.readout); });
+  connect(&panel.link, &PanelLink::outputSwitched, window, &PanelWindow::setOutputOn);
+  connect(&panel.link, &PanelLink::periodCompleted, this, [this, &panel](const PeriodValues& values) {
     m_statusStrip.setLastReading(m_platform.clock->now());
-    panel.log.WriteLog({panel.link.Temp(1), panel.link.Temp(2), panel.link.Temp(3),
-                        panel.link.Temp(4)});
+    panel.log.WriteLog(values);
   });
   // The graph view follows the log: pointed at the day's file after every
   // line, and refreshed from it.
   connect(&panel.log, &DailyLog::logWritten, this, [this](const LogWrite& written) {
     m_statusStrip.setTodaysFile(written.logFile);
-    GraphView& view = Graf1().view;
+    GraphView& view = m_graph->view;
     view.setLabel1(written.startFolder);
     view.setLabelGrafSet3(written.logFile);
     view.C_GrafUpisTrenutni();
@@ -254,9 +249,8 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
     for (int k = 1; k <= 8; ++k) window->setOutputCaption(k, s.OutLabel[k - 1]);
   });
   connect(window, &PanelWindow::outputClicked, &panel.link, &PanelLink::clickOutput);
-  connect(window, &PanelWindow::valueCommandTriggered, this, [&panel](int k) { panel.request(k); });
-  connect(window, &PanelWindow::printCommandTriggered, this,
-          [this] { frmAutoPrintGraf1().requests.Command2(); });
+  connect(window, &PanelWindow::valueCommandTriggered, this, &KelvorasApp::requestValue);
+  connect(window, &PanelWindow::printCommandTriggered, this, [this] { m_print->requests.Command2(); });
   connect(window, &PanelWindow::saveCloseClicked, this, [&panel, window] {
     const PanelSettingsFields f = window->settingsFields();
     window->hideSettingsFrame();
@@ -264,30 +258,28 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   });
 
   connect(&m_cycle, &SamplingCycle::statusTextChanged, window, &PanelWindow::setZaTimerText);
-  connect(&m_cycle, &SamplingCycle::outputsEnabledChanged, window,
-          &PanelWindow::setOutputsEnabled);
-  connect(&m_cycle, &SamplingCycle::valueRequested, this, [&panel](int k) { panel.request(k); });
-
-  panel.setup.load();
-  return panel;
+  connect(&m_cycle, &SamplingCycle::outputsEnabledChanged, window, &PanelWindow::setOutputsEnabled);
+  connect(&m_cycle, &SamplingCycle::valueRequested, this, &KelvorasApp::requestValue);
 }
 
-GraphView& KelvorasApp::graphView() {
-  return Graf1().view;
-}
+GraphView& KelvorasApp::graphView() { return m_graph->view; }
 
-PanelLink& KelvorasApp::panelLink() {
-  return Panel1().link;
-}
+PanelLink& KelvorasApp::panelLink() { return m_panel->link; }
 
 SettingsWindow& KelvorasApp::frmSettings() {
   if (m_frmSettings) return *m_frmSettings;
   const LayoutScale scale(ScreenFit::scaleFor(SettingsWindow::designSize()));
   m_frmSettings = new SettingsWindow(m_settingsEditor);
+  m_frmSettings->setAutoPrintDone(m_autoPrintDone.isDone());
   // Always above the frame that it holds disabled.
   setTransientOwner(m_frmSettings, &m_frmMain);
   // Save - Close restarts sampling when there is a period; the close box always does.
   connect(m_frmSettings, &SettingsWindow::saved, this, &KelvorasApp::showSamplingState);
-  connect(m_frmSettings, &QObject::destroyed, this, &KelvorasApp::showSamplingState);
+  connect(m_frmSettings, &QObject::destroyed, this, [this] {
+    // Nothing is painted on a window going away; the flag goes with it.
+    m_frmSettings = nullptr;
+    m_autoPrintDone.holderDestroyed();
+    showSamplingState();
+  });
   return *m_frmSettings;
 }

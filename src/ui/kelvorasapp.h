@@ -9,7 +9,7 @@
 #include "core/statusstrip.h"
 #include "platform/platformparts.h"
 #include "platform/qtplatform.h"
-#include "print/autoprintflag.h"
+#include "print/autoprintdone.h"
 #include "ui/mainwindow.h"
 #include "ui/windowplacement.h"
 
@@ -26,31 +26,43 @@ class PrintView;
 class SettingsWindow;
 class WebSide;
 
-// The program: its shared state, its windows and the logic behind them, the
-// start-up order that creates them, and every connection between windows,
-// logic and platform parts. The program runs on Qt's platform parts; tests
-// run the same wiring on their own clock, timers, port, pause, dialogs or
-// page printer.
+// The program: its shared state, its windows and the logic behind them,
+// created in the constructor in the order the frame's load step meets them
+// (the graph window, the print view, the panel window), and every connection
+// between windows, logic and platform parts. The program runs on Qt's
+// platform parts; tests run the same wiring on their own clock, timers,
+// port, pause, dialogs or page printer.
 //
-// The road of one sampling period: MainTimer ticks SamplingCycle; at the
-// counts STime..STime+6 it requests V01..V04 through the panel window's
-// request command (the path of the hidden cmdV01..cmdV04 too), which reopens
-// a lost port and has PanelLink send the request;
-// each reply comes in through the serial port's notification into
-// PanelLink::ParseReply, which updates Temp(k) and its readout; the V04 reply
-// has DailyLog::WriteLog append the day's line and report the file, at which
-// the graph view is pointed and whose live refresh reads it into both charts; at STime+8 the
-// cycle ends with the automatic print check and starts counting again.
+// One sampling period:
+// 1. SamplingCycle::tick runs on every MainTimer tick and counts TimerCount;
+//    PanelWindow::setZaTimerText shows the count.
+// 2. At the count STime, SamplingCycle::valueRequested(1) reaches
+//    KelvorasApp::requestValue (the hidden cmdV01..cmdV04 too):
+//    PanelSetup::reopenIfLost opens a lost port again, then
+//    PanelLink::requestValue sends ID + "V01" + CR and arms TimerCom.
+//    V02, V03 and V04 follow two, four and six ticks later.
+// 3. PanelLink::OnComm joins the reply's characters into a line and
+//    PanelLink::ParseReply stores the value; PanelLink::readingReceived
+//    carries it to PanelWindow::setReadout and the web view, and
+//    PanelLink::statusChanged to PanelWindow::setStatus.
+// 4. After the V04 reply PanelLink::periodCompleted carries the four values
+//    to StatusStrip::setLastReading and DailyLog::WriteLog, which appends
+//    the day's line.
+// 5. DailyLog::logWritten points the graph view at the day's file
+//    (GraphView::setLabelGrafSet3), and GraphView::C_GrafUpisTrenutni reads
+//    it into both charts.
+// 6. At STime + 8, SamplingCycle::cycleEnded runs
+//    PrintRequests::AutoPrintCheck, which reads AutoPrintDone (creating the
+//    settings window hidden when there is none) and may print the page once
+//    through PrintJob::C_PrintGraf; the count starts again from 0.
 //
 // On a screen smaller than the frame's design size every window is built
 // smaller by one scale, so that the frame lies wholly on the screen; on a
 // screen of the design size or larger the scale is 1.
 //
-// Windows are created on first use, as each one's creation step expects:
-// LoadSettings touches the graph window, the print view and the panel window
-// in that order at start-up; the settings window appears with the menu item
-// Basic or when the automatic print reads its flag.
-class KelvorasApp : public QObject, private SettingsTargets, private AutoPrintFlag {
+// The settings window is created on first use: by the menu item Basic, or
+// when the automatic print check reads its flag.
+class KelvorasApp : public QObject, private SettingsTargets {
   Q_OBJECT
 public:
   // The parts given take the place of Qt's.
@@ -58,7 +70,10 @@ public:
                        QObject* parent = nullptr);
   ~KelvorasApp() override;
 
-  // The frame's load step, then the frame is shown with its child windows.
+  // The frame's load step: its caption; LoadSettings, which hands the
+  // legend to the graph window and the print view, restarts the cycle, has
+  // the panel window load (panel settings, port) and gives it the labels;
+  // the child windows placed; the web view. Then the frame is shown.
   void Main();
 
   MainWindow& frmMain() { return m_frmMain; }
@@ -66,6 +81,7 @@ public:
   SamplingCycle& cycle() { return m_cycle; }
   GraphView& graphView();
   PanelLink& panelLink();
+  const AutoPrintDone& autoPrintDone() const { return m_autoPrintDone; }
   const WebSide* webSide() const { return m_web.get(); }
 
 private:
@@ -75,16 +91,16 @@ private:
 
   void setGraphLegend(const QString& legend) override;
   void setPrintLegend(const QString& legend) override;
+  void loadPanelWindow() override;
   void setValueLabels(const std::array<QString, 4>& labels) override;
-  bool isAutoPrintDone() override;
-  void setAutoPrintDone() override;
 
-  Graph& Graf1();
-  Print& frmAutoPrintGraf1();
-  Panel& Panel1();
+  // Created on first use, with the automatic print flag painted on it.
   SettingsWindow& frmSettings();
 
+  void connectGraph();
+  void connectPanel();
   void connectMenus();
+  void requestValue(int k);
   void openBasicSettings();
   void bringSettingsForward();
   void showSamplingState();
@@ -100,9 +116,11 @@ private:
   ScreenFit m_screenFit;  // made before any window is built: they all fit the screen
   MainWindow m_frmMain;
   StatusStrip m_statusStrip;  // what sbStatusBar shows
+  AutoPrintDone m_autoPrintDone;
   std::unique_ptr<Print> m_print;
   std::unique_ptr<Graph> m_graph;
   std::unique_ptr<Panel> m_panel;
+  bool m_panelLoaded = false;  // Panel1's load step has run
   QPointer<SettingsWindow> m_frmSettings;
   QPointer<HelpWindow> m_frmHelp;
   std::unique_ptr<WebSide> m_web;  // only with <name>Web.ini

@@ -1,6 +1,7 @@
 #include "ui/panelwindow.h"
 
 #include "core/settingsfieldlimits.h"
+#include "panel/outputcolour.h"
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/outputbutton.h"
@@ -74,8 +75,8 @@ void PanelWindow::buildStatusLines() {
 
   m_zaTimer = makeLabel(this, "lblZaTimer", "Status:", twipsRect(480, 120, 2535, 255), Colours::White,
                         Colours::Black, sansFont(8.25, true), Qt::AlignLeft | Qt::AlignVCenter);
-  m_poruka = makeLabel(this, "lblPoruka", "Status:", twipsRect(3120, 120, 12735, 255), Colours::Black,
-                       Colours::LightGrey, sansFont(8.25), Qt::AlignCenter);
+  m_poruka = makeLabel(this, "lblPoruka", statusCaption({}), twipsRect(3120, 120, 12735, 255), Colours::Black,
+                       statusColour({}), sansFont(8.25), Qt::AlignCenter);
 }
 
 void PanelWindow::buildReadouts() {
@@ -160,9 +161,9 @@ void PanelWindow::buildSettingsFrame() {
 
 void PanelWindow::setZaTimerText(const QString& text) { m_zaTimer->setText(text); }
 
-void PanelWindow::setStatus(const QString& caption, BgrColour colour) {
-  m_poruka->setText(caption);
-  setColours(m_poruka, Colours::Black, colour);
+void PanelWindow::setStatus(const LinkStatus& status) {
+  m_poruka->setText(statusCaption(status));
+  setColours(m_poruka, Colours::Black, statusColour(status));
 }
 
 void PanelWindow::setReadout(int k, const QString& text) { m_temps.at(k - 1)->setText(text); }
@@ -173,8 +174,9 @@ void PanelWindow::setPanelLabel(const QString& text) { m_naziv->setText(text); }
 
 void PanelWindow::setOutputCaption(int k, const QString& text) { m_outButtons.at(k - 1)->setText(text); }
 
-void PanelWindow::setOutputColour(int k, BgrColour colour) {
+void PanelWindow::setOutputOn(int k, bool on) {
   QPushButton* button = m_outButtons.at(k - 1);
+  const BgrColour colour = outputColour(on);
   QPalette p = button->palette();
   p.setColor(QPalette::Button, fromBgr(colour));
   p.setColor(QPalette::Window, fromBgr(colour));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/colours.h"
+#include "panel/linkstatus.h"
 #include "ui/panelsettingsfields.h"
 
 #include <QWidget>
@@ -13,8 +14,9 @@ class QPushButton;
 
 // The black band at the top of the frame: status lines, the four readouts,
 // the eight output buttons, the panel's user label, and the settings frame
-// FrameSet that opens over them. It only shows what it is given and reports
-// the operator's clicks; the panel link decides what they do.
+// FrameSet that opens over them. It paints the values it is given (the
+// link's status, an output's state) and reports the operator's clicks; the
+// panel link decides what they do.
 class PanelWindow : public QWidget {
   Q_OBJECT
 
@@ -22,12 +24,12 @@ public:
   explicit PanelWindow(QWidget* parent = nullptr);
 
   void setZaTimerText(const QString& text);               // lblZaTimer
-  void setStatus(const QString& caption, BgrColour colour);  // lblPoruka
+  void setStatus(const LinkStatus& status);                 // lblPoruka
   void setReadout(int k, const QString& text);             // lblTemp1..4
   void setValueLabel(int k, const QString& text);          // lblNaziv1..4
   void setPanelLabel(const QString& text);                 // lblNaziv
   void setOutputCaption(int k, const QString& text);       // cmdOut1..8
-  void setOutputColour(int k, BgrColour colour);
+  void setOutputOn(int k, bool on);                         // cmdOut1..8's fill
   void setOutputsEnabled(bool enabled);                    // frmOutputs
 
   void showSettingsFrame();

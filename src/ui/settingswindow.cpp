@@ -114,10 +114,6 @@ SettingsWindow::SettingsWindow(SettingsEditor& editor, QWidget* parent)
   setFields(m_editor.load());
 }
 
-bool SettingsWindow::isAutoPrintDone() const {
-  return toBgr(m_time->palette().color(QPalette::Base)) == Colours::AutoPrintDone;
-}
-
 void SettingsWindow::setAutoPrintDone(bool done) {
   QPalette p = m_time->palette();
   p.setColor(QPalette::Base, fromBgr(done ? Colours::AutoPrintDone : Colours::White));
@@ -167,7 +163,7 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
-  // A double click empties the time field; its colour, the flag, stays.
+  // A double click empties the time field; its colour, the flag's, stays.
   if (watched == m_time && event->type() == QEvent::MouseButtonDblClick) {
     m_time->clear();
     return true;

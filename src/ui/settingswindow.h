@@ -12,8 +12,8 @@ class QPushButton;
 class QScrollBar;
 
 // The basic settings window frmSettings. Creating it runs the load step;
-// "Save - Close" hides it (it keeps its entries and the automatic print
-// flag); the close box destroys it. It is a window of its own, not a child
+// "Save - Close" hides it (it keeps its entries, and the automatic print
+// flag lives on); the close box destroys it. It is a window of its own, not a child
 // of the frame, so disabling the frame leaves it usable.
 class SettingsWindow : public QWidget {
   Q_OBJECT
@@ -24,8 +24,7 @@ public:
 
   explicit SettingsWindow(SettingsEditor& editor, QWidget* parent = nullptr);
 
-  // AutoPrintDone, held as the time field's background colour.
-  bool isAutoPrintDone() const;
+  // AutoPrintDone, shown as the time field's background colour.
   void setAutoPrintDone(bool done);
 
   SettingsFields fields() const;

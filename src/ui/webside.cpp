@@ -73,24 +73,22 @@ quint16 WebSide::port() const {
 }
 
 void WebSide::watch(Sources sources) {
-  PanelLink& link = sources.link;
+  const PanelLink& link = sources.link;
   for (int k = 1; k <= 4; ++k) {
-    // A readout that shows a value has had a reply before the web side began.
-    if (link.readout(k) != QStringLiteral("--")) m_snapshot.setValue(k, link.Temp(k));
+    if (const std::optional<float> value = link.value(k)) m_snapshot.setValue(k, *value);
     m_snapshot.setReadout(k, link.readout(k));
   }
-  m_snapshot.setStatus(link.statusCaption(), link.statusColour());
-  for (int k = 1; k <= 8; ++k) m_snapshot.setOutputColour(k, link.outputColour(k));
+  m_snapshot.setStatus(link.status());
+  for (int k = 1; k <= 8; ++k) m_snapshot.setOutputOn(k, link.outputOn(k));
   m_snapshot.setPanelLabels(sources.setup.settings().Naziv, sources.setup.settings().OutLabel);
 
-  connect(&link, &PanelLink::readoutChanged, this,
-          [this](int k, const QString& text) { m_snapshot.setReadout(k, text); });
-  connect(&link, &PanelLink::valueReceived, this,
-          [this, &link = sources.link](int k) { m_snapshot.setValue(k, link.Temp(k)); });
+  connect(&link, &PanelLink::readingReceived, this, [this](const Reading& reading) {
+    m_snapshot.setValue(reading.probe, reading.value);
+    m_snapshot.setReadout(reading.probe, reading.readout);
+  });
   connect(&link, &PanelLink::statusChanged, this,
-          [this](const QString& caption, BgrColour colour) { m_snapshot.setStatus(caption, colour); });
-  connect(&link, &PanelLink::outputChanged, this,
-          [this](int k, BgrColour colour) { m_snapshot.setOutputColour(k, colour); });
+          [this](const LinkStatus& status) { m_snapshot.setStatus(status); });
+  connect(&link, &PanelLink::outputSwitched, this, [this](int k, bool on) { m_snapshot.setOutputOn(k, on); });
   connect(&sources.setup, &PanelSetup::settingsLoaded, this, [this](const PanelSettings& s) {
     m_snapshot.setPanelLabels(s.Naziv, s.OutLabel);
   });

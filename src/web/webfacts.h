@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/colours.h"
+#include "panel/linkstatus.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,8 +23,7 @@ struct WebFacts {
   QString version;
   QString panelLabel;  // the panel's user label, Naziv of the panel settings
   std::array<Value, 4> values;
-  QString statusText = QStringLiteral("Status:");  // lblPoruka
-  BgrColour statusColour = Colours::LightGrey;
+  LinkStatus status;    // what lblPoruka tells
   QDateTime lastReply;  // the last recognised value reply; invalid before one
   bool samplingRunning = false;
   int sTime = 0;  // the sampling pause; a period is STime + 8 seconds
@@ -34,8 +33,7 @@ struct WebFacts {
   quint64 writeFailures = 0;  // periods whose log line could not be written
   QString today;              // "yymmdd", the day file being written
 
-  // The link answers: the status shows a received line (light green).
-  bool linkUp() const { return statusColour == Colours::LightGreen; }
+  bool linkUp() const { return status.linkUp(); }
   // Seconds from one V01 request to the next; 0 while sampling is off.
   int periodSeconds() const { return sTime > 0 ? sTime + 8 : 0; }
 };

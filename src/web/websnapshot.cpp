@@ -53,14 +53,13 @@ void WebSnapshot::setValue(int k, float value) {
   ++m_version;
 }
 
-void WebSnapshot::setStatus(const QString& caption, BgrColour colour) {
-  m_facts.statusText = caption;
-  m_facts.statusColour = colour;
+void WebSnapshot::setStatus(const LinkStatus& status) {
+  m_facts.status = status;
   ++m_version;
 }
 
-void WebSnapshot::setOutputColour(int k, BgrColour colour) {
-  m_facts.outputs.at(k - 1).on = colour == Colours::OutputOn;
+void WebSnapshot::setOutputOn(int k, bool on) {
+  m_facts.outputs.at(k - 1).on = on;
   ++m_version;
 }
 

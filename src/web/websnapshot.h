@@ -24,8 +24,8 @@ public:
 
   void setReadout(int k, const QString& text);  // k = 1..4
   void setValue(int k, float value);            // a recognised reply: also its time
-  void setStatus(const QString& caption, BgrColour colour);
-  void setOutputColour(int k, BgrColour colour);  // k = 1..8
+  void setStatus(const LinkStatus& status);
+  void setOutputOn(int k, bool on);  // k = 1..8
   void setPanelLabels(const QString& panelLabel, const std::array<QString, 8>& outputLabels);
   void countLogLine(bool written);
 

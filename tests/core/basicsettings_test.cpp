@@ -23,6 +23,7 @@ public:
   explicit RecordingTargets(const Timer& timer) : m_timer(timer) {}
   void setGraphLegend(const QString& legend) override { log("graph legend: " + legend); }
   void setPrintLegend(const QString& legend) override { log("print legend: " + legend); }
+  void loadPanelWindow() override { log("panel window loads"); }
   void setValueLabels(const std::array<QString, 4>& labels) override {
     log("labels: " + QStringList(labels.begin(), labels.end()).join('|'));
   }
@@ -80,6 +81,7 @@ TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
   const QStringList expected = {
       "graph legend: " + BasicSettings::DefaultLegend + " [timer off]",
       "print legend: " + BasicSettings::DefaultLegend + " [timer off]",
+      "panel window loads [timer on]",
       DefaultLabels + " [timer on]",
   };
   EXPECT_EQ(m_targets.calls, expected);

@@ -4,7 +4,7 @@
 // waiting): MainTimer tick -> SamplingCycle -> the request command
 // (PanelSetup::reopenIfLost, PanelLink::requestValue) -> the port -> the
 // panel's answer "V0k=<value>" CR LF -> PanelLink::OnComm / ParseReply ->
-// v04Received -> DailyLog::WriteLog -> its report -> GraphView live refresh
+// periodCompleted -> DailyLog::WriteLog -> its report -> GraphView live refresh
 // into two charts; at every cycle end the automatic print check.
 //
 // How the chart refresh is sampled: WriteLog runs whole for every period and
@@ -191,7 +191,7 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
   ASSERT_TRUE(port.portOpen()) << "no panel settings file: port 1 at 9600 baud";
   ASSERT_TRUE(mainTimer.isActive());
   // After the wiring's own handling of each V04 answer.
-  QObject::connect(&app->panelLink(), &PanelLink::v04Received, &app->panelLink(), [this] {
+  QObject::connect(&app->panelLink(), &PanelLink::periodCompleted, &app->panelLink(), [this] {
     if (panel.period() % RefreshEvery == 0) {
       checkRefresh(panel.period());
       ++refreshesChecked;

@@ -1,3 +1,4 @@
+#include "panel/outputcolour.h"
 #include "panel/panellink.h"
 #include "testsupport/fakes.h"
 
@@ -6,6 +7,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A link of its own on an open port, for a case of a table.
+struct OpenLink {
+  OpenLink() { port.setPortOpen(true); }
+  FakeSerialPort port;
+  FakeTimer timerCom;
+  PanelLink link{port, timerCom};
+};
 
 class PanelLinkTest : public ::testing::Test {
 protected:
@@ -42,7 +51,7 @@ TEST_F(PanelLinkTest, RequestSendsAddressCommandAndCarriageReturnAsOneOutput) {
     link.requestValue(c.k);
     EXPECT_EQ(port.takeWritten(), c.wire);
     EXPECT_TRUE(timerCom.isActive());
-    EXPECT_EQ(link.statusCaption(), QStringLiteral("Comm..."));
+    EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Comm..."));
   }
 }
 
@@ -50,13 +59,13 @@ TEST_F(PanelLinkTest, RequestOnAClosedPortShowsComPortErrorAndDoesNotArmTheTimeo
   port.setPortOpen(false);
   QSignalSpy status(&link, &PanelLink::statusChanged);
   link.requestValue(1);
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
-  EXPECT_EQ(link.statusColour(), Colours::LightRed);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightRed);
   EXPECT_FALSE(timerCom.isActive());
   EXPECT_EQ(timerCom.starts(), 0);
   EXPECT_TRUE(port.written().isEmpty());
   ASSERT_EQ(status.size(), 2);  // "Comm..." first, then the error
-  EXPECT_EQ(status.at(1).at(0).toString(), QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(statusCaption(status.at(1).at(0).value<LinkStatus>()), QStringLiteral("COM Port Error!"));
 }
 
 TEST_F(PanelLinkTest, ARequestWhileTheTimeoutRunsStartsItAgain) {
@@ -118,8 +127,8 @@ TEST_F(PanelLinkTest, RepliesAreAssembledRecognisedAndStored) {
     port.setPortOpen(true);
     link.setId(c.id);
     link.requestValue(1);
-    QSignalSpy values(&link, &PanelLink::valueReceived);
-    QSignalSpy v04s(&link, &PanelLink::v04Received);
+    QSignalSpy values(&link, &PanelLink::readingReceived);
+    QSignalSpy v04s(&link, &PanelLink::periodCompleted);
     for (const QByteArray& piece : c.pieces) port.receive(piece);
     for (int k = 1; k <= 4; ++k) {
       EXPECT_EQ(link.Temp(k), c.temps[k - 1]) << "Temp(" << k << ")";
@@ -127,12 +136,48 @@ TEST_F(PanelLinkTest, RepliesAreAssembledRecognisedAndStored) {
     }
     EXPECT_EQ(values.size(), c.valuesReceived);
     EXPECT_EQ(v04s.size(), c.v04s);
-    EXPECT_EQ(link.statusCaption(), QLatin1String(c.status));
+    EXPECT_EQ(statusCaption(link.status()), QLatin1String(c.status));
     // Only a line too short to be an answer leaves the timeout running.
     EXPECT_EQ(timerCom.isActive(), QLatin1String(c.status) == QLatin1String("Comm..."));
     EXPECT_TRUE(link.RxLine().isEmpty());
     EXPECT_EQ(port.inBufferCount(), 0);
   }
+}
+
+// A channel has a value from its first recognised reply on; a reply that
+// cannot be read leaves what it had, or nothing.
+TEST_F(PanelLinkTest, EachChannelHasAValueFromItsFirstReadingOn) {
+  QSignalSpy readings(&link, &PanelLink::readingReceived);
+  for (int k = 1; k <= 4; ++k) EXPECT_FALSE(link.value(k)) << "channel " << k;
+  port.receive("V02=-1.5\rV03=1E40\r");
+  EXPECT_FALSE(link.value(1));
+  EXPECT_EQ(link.value(2), -1.5f);
+  EXPECT_FALSE(link.value(3)) << "an unreadable first reply gives no value";
+  ASSERT_EQ(readings.size(), 1);
+  const Reading reading = readings.at(0).at(0).value<Reading>();
+  EXPECT_EQ(reading.probe, 2);
+  EXPECT_EQ(reading.value, -1.5f);
+  EXPECT_EQ(reading.readout, QStringLiteral("-1.5"));
+  port.receive("V02=1E40\r");
+  EXPECT_EQ(link.value(2), -1.5f);
+}
+
+// Every V04 reply completes a period with the four values as they stand,
+// after the V04 reading itself.
+TEST_F(PanelLinkTest, AV04ReplyCompletesThePeriodWithItsFourValues) {
+  QStringList order;
+  QObject::connect(&link, &PanelLink::readingReceived, [&](const Reading& r) {
+    order.append(QStringLiteral("reading %1").arg(r.probe));
+  });
+  QSignalSpy periods(&link, &PanelLink::periodCompleted);
+  QObject::connect(&link, &PanelLink::periodCompleted, [&] { order.append(QStringLiteral("period")); });
+  port.receive("V01=1\rV03=3.5\rV04=4\r");
+  ASSERT_EQ(periods.size(), 1);
+  EXPECT_EQ(periods.at(0).at(0).value<PeriodValues>(), (PeriodValues{1, 0, 3.5f, 4}));
+  EXPECT_EQ(order, QStringList({"reading 1", "reading 3", "reading 4", "period"}));
+  port.receive("V02=2\rV04=5\r");
+  ASSERT_EQ(periods.size(), 2);
+  EXPECT_EQ(periods.at(1).at(0).value<PeriodValues>(), (PeriodValues{1, 2, 3.5f, 5}));
 }
 
 TEST_F(PanelLinkTest, APartialLineWaitsInRxLineForTheRestOfIt) {
@@ -146,12 +191,12 @@ TEST_F(PanelLinkTest, APartialLineWaitsInRxLineForTheRestOfIt) {
 
 TEST_F(PanelLinkTest, ReadoutUsesTheDecimalSeparatorOfTheLocale) {
   link.setLocale(QLocale(QLocale::German, QLocale::Germany));
-  QSignalSpy readouts(&link, &PanelLink::readoutChanged);
+  QSignalSpy readouts(&link, &PanelLink::readingReceived);
   port.receive("V03=23.5\r");
   EXPECT_EQ(link.readout(3), QStringLiteral("23,5"));
   ASSERT_EQ(readouts.size(), 1);
-  EXPECT_EQ(readouts.at(0).at(0).toInt(), 3);
-  EXPECT_EQ(readouts.at(0).at(1).toString(), QStringLiteral("23,5"));
+  EXPECT_EQ(readouts.at(0).at(0).value<Reading>().probe, 3);
+  EXPECT_EQ(readouts.at(0).at(0).value<Reading>().readout, QStringLiteral("23,5"));
 }
 
 TEST_F(PanelLinkTest, AFailedValueKeepsThePreviousOneAndTheBackgroundShown) {
@@ -160,9 +205,9 @@ TEST_F(PanelLinkTest, AFailedValueKeepsThePreviousOneAndTheBackgroundShown) {
   port.receive("V01=9E99\r");
   EXPECT_EQ(link.Temp(1), 5.0f);
   EXPECT_EQ(link.readout(1), QStringLiteral("5"));
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("???"));
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("???"));
   // The reply line itself turned the status green before its value failed.
-  EXPECT_EQ(link.statusColour(), Colours::LightGreen);
+  EXPECT_EQ(statusColour(link.status()), Colours::LightGreen);
 }
 
 TEST_F(PanelLinkTest, NotificationsOtherThanReceivedCharactersAreIgnored) {
@@ -210,10 +255,10 @@ TEST_F(PanelLinkTest, LinesUpToTheLimitAreHandledAndLongerOnesGiveQuestionMarks)
     port.receive("V01=" + QByteArray(c.length - 5, '0') + QByteArray::number(int(sent)));
     EXPECT_LE(link.RxLine().size(), PanelLink::MaxLineLength);
     port.receive("\r");
-    EXPECT_EQ(link.statusCaption(), QLatin1String(c.status));
+    EXPECT_EQ(statusCaption(link.status()), QLatin1String(c.status));
     EXPECT_TRUE(link.RxLine().isEmpty());
     if (QLatin1String(c.status) == QLatin1String("???")) {
-      EXPECT_EQ(link.statusColour(), Colours::Pink);  // background left alone
+      EXPECT_EQ(statusColour(link.status()), Colours::Pink);  // background left alone
       EXPECT_TRUE(timerCom.isActive());               // an unhandled line answers nothing
       EXPECT_EQ(link.Temp(1), before);
     } else {
@@ -222,7 +267,7 @@ TEST_F(PanelLinkTest, LinesUpToTheLimitAreHandledAndLongerOnesGiveQuestionMarks)
     // Reception carries on with the next line.
     port.receive("V02=23.5\r\n");
     EXPECT_EQ(link.Temp(2), 23.5f);
-    EXPECT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
+    EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Waiting for comm..."));
     EXPECT_FALSE(timerCom.isActive());
   }
 }
@@ -230,7 +275,7 @@ TEST_F(PanelLinkTest, LinesUpToTheLimitAreHandledAndLongerOnesGiveQuestionMarks)
 TEST_F(PanelLinkTest, ParseReplyOfAnOverlongLineOnlySaysQuestionMarks) {
   link.requestValue(1);
   link.ParseReply(QStringLiteral("V01=") + QString(PanelLink::MaxLineLength, u'7'));
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("???"));
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("???"));
   EXPECT_TRUE(timerCom.isActive());
   EXPECT_EQ(link.Temp(1), 0.0f);
 }
@@ -264,11 +309,87 @@ TEST_F(PanelLinkTest, StatusLineFollowsEveryEventOfTheLink) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     s.action();
-    EXPECT_EQ(link.statusCaption(), QLatin1String(s.caption));
-    EXPECT_EQ(link.statusColour(), s.colour);
+    EXPECT_EQ(statusCaption(link.status()), QLatin1String(s.caption));
+    EXPECT_EQ(statusColour(link.status()), s.colour);
     if (!status.isEmpty()) {
-      EXPECT_EQ(status.last().at(0).toString(), link.statusCaption());
-      EXPECT_EQ(status.last().at(1).value<BgrColour>(), link.statusColour());
+      EXPECT_EQ(statusCaption(status.last().at(0).value<LinkStatus>()), statusCaption(link.status()));
+      EXPECT_EQ(statusColour(status.last().at(0).value<LinkStatus>()), statusColour(link.status()));
+    }
+  }
+}
+
+// From each state the link can be in, each event leads to one state: what
+// is told (said) and what shades the background (shade).
+TEST_F(PanelLinkTest, LinkStateTransitions) {
+  using S = LinkState;
+  const auto fresh = [](PanelLink&, FakeSerialPort&, FakeTimer&) {};
+  const auto requested = [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.requestValue(1); };
+  const auto unanswered = [](PanelLink& l, FakeSerialPort&, FakeTimer& t) { l.requestValue(1); t.tick(); };
+  const auto answered = [](PanelLink&, FakeSerialPort& p, FakeTimer&) { p.receive("V01=1\r"); };
+  const auto portError = [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.showPortError(); };
+  const auto notSavedPortError = [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.showSettingsNotSaved(true); };
+  struct Row {
+    const char* name;
+    std::function<void(PanelLink&, FakeSerialPort&, FakeTimer&)> from;
+    std::function<void(PanelLink&, FakeSerialPort&, FakeTimer&)> event;
+    LinkStatus to;
+  };
+  const Row rows[] = {
+      {"idle_request", fresh, requested, {S::Requesting, S::Idle}},
+      {"no_answer_request", unanswered, requested, {S::Requesting, S::NoAnswer}},
+      {"answered_request", answered, requested, {S::Requesting, S::Answered}},
+      {"request_on_closed_port", fresh,
+       [](PanelLink& l, FakeSerialPort& p, FakeTimer&) { p.setPortOpen(false); l.requestValue(1); },
+       {S::PortError, S::PortError}},
+      {"requesting_reply", requested, answered, {S::Answered, S::Answered}},
+      {"requesting_other_line", requested,
+       [](PanelLink&, FakeSerialPort& p, FakeTimer&) { p.receive("OK\r"); }, {S::Answered, S::Answered}},
+      {"requesting_one_character", requested,
+       [](PanelLink&, FakeSerialPort& p, FakeTimer&) { p.receive("X\r"); }, {S::Requesting, S::Idle}},
+      {"requesting_timeout", requested, [](PanelLink&, FakeSerialPort&, FakeTimer& t) { t.tick(); },
+       {S::NoAnswer, S::NoAnswer}},
+      {"no_answer_unreadable_value", unanswered,
+       [](PanelLink&, FakeSerialPort& p, FakeTimer&) { p.receive("V01=1E40\r"); }, {S::Unreadable, S::Answered}},
+      {"no_answer_overlong_line", unanswered,
+       [](PanelLink&, FakeSerialPort& p, FakeTimer&) {
+         p.receive(QByteArray(PanelLink::MaxLineLength + 1, '7') + "\r");
+       },
+       {S::Unreadable, S::NoAnswer}},
+      {"no_answer_reload", unanswered, [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.showLoaded(); },
+       {S::NoAnswer, S::Idle}},
+      {"port_error_port_open", portError, [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.showPortOpen(); },
+       {S::Idle, S::Idle}},
+      {"not_saved_port_open", notSavedPortError,
+       [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.showPortOpen(); },
+       {S::NotSavedPortError, S::NotSavedPortError}},
+      {"answered_port_open", answered, [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.showPortOpen(); },
+       {S::Answered, S::Answered}},
+      {"answered_output_refused", answered,
+       [](PanelLink& l, FakeSerialPort& p, FakeTimer&) { p.setPortOpen(false); l.clickOutput(1); },
+       {S::OutputRefused, S::OutputRefused}},
+      {"answered_output_switched", answered,
+       [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.clickOutput(1); }, {S::Answered, S::Answered}},
+      {"idle_not_saved", fresh, [](PanelLink& l, FakeSerialPort&, FakeTimer&) { l.showSettingsNotSaved(false); },
+       {S::NotSaved, S::NotSaved}},
+      {"idle_not_saved_port_error", fresh, notSavedPortError, {S::NotSavedPortError, S::NotSavedPortError}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    OpenLink open;
+    auto& [port, timerCom, link] = open;
+    r.from(link, port, timerCom);
+    const LinkStatus before = link.status();
+    QSignalSpy told(&link, &PanelLink::statusChanged);
+    r.event(link, port, timerCom);
+    EXPECT_EQ(link.status().said, r.to.said);
+    EXPECT_EQ(link.status().shade, r.to.shade);
+    EXPECT_EQ(link.status().linkUp(), r.to.shade == S::Answered);
+    // A state left as it was need not be told again; one that changed is.
+    if (link.status() != before) {
+      ASSERT_FALSE(told.isEmpty());
+    }
+    if (!told.isEmpty()) {
+      EXPECT_EQ(told.last().at(0).value<LinkStatus>(), link.status());
     }
   }
 }
@@ -278,8 +399,8 @@ TEST_F(PanelLinkTest, TimeoutReportsTheMissingReplyOnceAndDisarms) {
   ASSERT_TRUE(timerCom.isActive());
   timerCom.tick();
   EXPECT_FALSE(timerCom.isActive());
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("CommError: No response!!!"));
-  EXPECT_EQ(link.statusColour(), Colours::Pink);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("CommError: No response!!!"));
+  EXPECT_EQ(statusColour(link.status()), Colours::Pink);
 }
 
 TEST_F(PanelLinkTest, AReplyDisarmsTheTimeout) {
@@ -307,38 +428,36 @@ TEST_F(PanelLinkTest, OutputButtonsToggleWithEveryCommandHandedToThePort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeSerialPort port;
-    FakeTimer timerCom;
-    PanelLink link(port, timerCom);
-    port.setPortOpen(true);
+    OpenLink open;
+    auto& [port, timerCom, link] = open;
     link.setId(c.id);
-    QSignalSpy changes(&link, &PanelLink::outputChanged);
+    QSignalSpy changes(&link, &PanelLink::outputSwitched);
     for (int i = 0; i < c.clicks; ++i) link.clickOutput(c.k);
     EXPECT_EQ(port.written(), c.wire);
-    EXPECT_EQ(link.outputColour(c.k), c.colour);
+    EXPECT_EQ(outputColour(link.outputOn(c.k)), c.colour);
     EXPECT_EQ(changes.size(), c.clicks);
     EXPECT_EQ(changes.last().at(0).toInt(), c.k);
-    EXPECT_EQ(changes.last().at(1).value<BgrColour>(), c.colour);
+    EXPECT_EQ(outputColour(changes.last().at(1).toBool()), c.colour);
     for (int other = 1; other <= 8; ++other) {
       if (other == c.k) continue;
-      EXPECT_EQ(link.outputColour(other), Colours::ButtonFace) << "output " << other;
+      EXPECT_EQ(outputColour(link.outputOn(other)), Colours::ButtonFace) << "output " << other;
     }
     // A switch neither arms the timeout nor writes the status.
     EXPECT_FALSE(timerCom.isActive());
-    EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
+    EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Status:"));
   }
 }
 
 TEST_F(PanelLinkTest, OutputOnAClosedPortSaysCommErrorAndKeepsTheColour) {
   link.clickOutput(2);
-  ASSERT_EQ(link.outputColour(2), Colours::OutputOn);
+  ASSERT_EQ(outputColour(link.outputOn(2)), Colours::OutputOn);
   port.setPortOpen(false);
-  QSignalSpy changes(&link, &PanelLink::outputChanged);
+  QSignalSpy changes(&link, &PanelLink::outputSwitched);
   link.clickOutput(2);
-  EXPECT_EQ(link.outputColour(2), Colours::OutputOn);
+  EXPECT_EQ(outputColour(link.outputOn(2)), Colours::OutputOn);
   EXPECT_TRUE(changes.isEmpty());
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Comm Error!"));
-  EXPECT_EQ(link.statusColour(), Colours::LightRed);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Comm Error!"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightRed);
 }
 
 TEST_F(PanelLinkTest, TheAcknowledgementOfAnOutputDisarmsAWaitingRequest) {
@@ -346,7 +465,7 @@ TEST_F(PanelLinkTest, TheAcknowledgementOfAnOutputDisarmsAWaitingRequest) {
   link.clickOutput(4);
   port.receive("OK\r\n");
   EXPECT_FALSE(timerCom.isActive());
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Waiting for comm..."));
   EXPECT_EQ(link.Temp(1), 0.0f);
 }
 

@@ -1,4 +1,5 @@
 #include "panel/panelsettingsfile.h"
+#include "panel/outputcolour.h"
 #include "panel/panelsetup.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
@@ -102,8 +103,8 @@ TEST_F(PanelSetupTest, FirstStartWithoutAFileOpensPortOneAt9600) {
   EXPECT_TRUE(port.portOpen());
   EXPECT_EQ(pause.pauses(), QList<int>{500});
 
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
-  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Status:"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightGrey);
   EXPECT_FALSE(QFile::exists(iniPath()));
 }
 
@@ -173,11 +174,11 @@ TEST_F(PanelSetupTest, ComMustBeAWholeSixteenBitNumberOfAUsablePort) {
     EXPECT_EQ(port.portOpen(), c.opened.has_value());
     if (c.opened) {
       EXPECT_EQ(port.commPort, c.opened);
-      EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+      EXPECT_EQ(statusColour(link.status()), Colours::LightGrey);
     } else {
       EXPECT_EQ(port.opens, 0);
-      EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
-      EXPECT_EQ(link.statusColour(), Colours::LightRed);
+      EXPECT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
+      EXPECT_EQ(statusColour(link.status()), Colours::LightRed);
     }
   }
 }
@@ -206,8 +207,8 @@ TEST_F(PanelSetupTest, BaudGoesToTheLineSettingsUnchangedAndABadOneIsAPortError)
       EXPECT_TRUE(port.portOpen());
     } else {
       EXPECT_FALSE(port.portOpen());
-      EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
-      EXPECT_EQ(link.statusColour(), Colours::LightRed);
+      EXPECT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
+      EXPECT_EQ(statusColour(link.status()), Colours::LightRed);
     }
   }
 }
@@ -216,11 +217,11 @@ TEST_F(PanelSetupTest, APortThatCannotOpenStaysClosedAndRequestsSayComPortError)
   port.failOpen = true;
   setup.load();
   EXPECT_FALSE(port.portOpen());
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
   link.TimerComTick();
   link.requestValue(1);
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
-  EXPECT_EQ(link.statusColour(), Colours::LightRed);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightRed);
   EXPECT_EQ(port.opens, 0);
 }
 
@@ -262,7 +263,7 @@ TEST_F(PanelSetupTest, SaveCloseAfterAFailedOpeningTriesAgainWithTheNewValues) {
   writeSettings(broken);
   setup.load();
   ASSERT_FALSE(port.portOpen());
-  ASSERT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
+  ASSERT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
 
   PanelSettings fixed = broken;
   fixed.Com = QStringLiteral("3");
@@ -271,15 +272,15 @@ TEST_F(PanelSetupTest, SaveCloseAfterAFailedOpeningTriesAgainWithTheNewValues) {
   EXPECT_EQ(port.commPort, qint16(3));
   EXPECT_EQ(port.closes, 0);  // it was not open
   // The port error no longer holds once the port is open.
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
-  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Status:"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightGrey);
 }
 
 TEST_F(PanelSetupTest, ARequestDuringThePauseFindsThePortClosed) {
   setup.load();
   link.requestValue(1);
   port.receive("V01=21.5\r");
-  ASSERT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
+  ASSERT_EQ(statusCaption(link.status()), QStringLiteral("Waiting for comm..."));
   port.takeWritten();
   bool wasOpen = true;
   QString captionInPause;
@@ -287,8 +288,8 @@ TEST_F(PanelSetupTest, ARequestDuringThePauseFindsThePortClosed) {
   pause.setDuring([&] {
     wasOpen = port.portOpen();
     link.requestValue(2);
-    captionInPause = link.statusCaption();
-    colourInPause = link.statusColour();
+    captionInPause = statusCaption(link.status());
+    colourInPause = statusColour(link.status());
   });
   setup.saveClose(setup.settings());
   EXPECT_FALSE(wasOpen);
@@ -297,8 +298,8 @@ TEST_F(PanelSetupTest, ARequestDuringThePauseFindsThePortClosed) {
   EXPECT_EQ(colourInPause, Colours::LightRed);
   // Opened a moment later: the status line no longer says the port failed.
   EXPECT_TRUE(port.portOpen());
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
-  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Status:"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightGrey);
   EXPECT_EQ(link.Temp(1), 21.5f);
   EXPECT_EQ(link.readout(1), QStringLiteral("21.5"));
 }
@@ -307,7 +308,7 @@ TEST_F(PanelSetupTest, ReloadKeepsTheOutputColours) {
   setup.load();
   link.clickOutput(6);
   setup.saveClose(setup.settings());
-  EXPECT_EQ(link.outputColour(6), Colours::OutputOn);
+  EXPECT_EQ(outputColour(link.outputOn(6)), Colours::OutputOn);
 }
 
 TEST_F(PanelSetupTest, WhenTheFileCannotBeWrittenTheEditsStillTakeEffect) {
@@ -327,8 +328,8 @@ TEST_F(PanelSetupTest, WhenTheFileCannotBeWrittenTheEditsStillTakeEffect) {
   EXPECT_TRUE(port.portOpen());
   EXPECT_EQ(port.closes, 1);
   EXPECT_EQ(link.id(), QStringLiteral("C"));
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Settings not saved!"));
-  EXPECT_EQ(link.statusColour(), Colours::LightRed);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Settings not saved!"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightRed);
   EXPECT_FALSE(QFile::exists(unwritable));
 }
 
@@ -346,7 +347,7 @@ TEST_F(PanelSetupTest, ALostPortIsOpenedAgainBeforeTheNextRequest) {
   setup.reopenIfLost();
   EXPECT_FALSE(port.portOpen());
   link.requestValue(1);
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
 
   port.failOpen = false;
   setup.reopenIfLost();
@@ -453,7 +454,7 @@ TEST_F(PanelSetupTest, ALostPortIsReopenedOnlyOntoTheDeviceItOpened) {
       EXPECT_EQ(b.port.takeWritten(), QByteArray("V01\r"));
     } else {
       EXPECT_TRUE(b.port.written().isEmpty());
-      EXPECT_EQ(b.link.statusCaption(), QStringLiteral("COM Port Error!"));
+      EXPECT_EQ(statusCaption(b.link.status()), QStringLiteral("COM Port Error!"));
     }
   }
 }
@@ -475,7 +476,7 @@ TEST_F(PanelSetupTest, ARefusedDeviceIsLookedAtAgainAtEveryRequest) {
   EXPECT_EQ(portInfo.asked.size(), 4);  // the opening, then each request
   EXPECT_EQ(port.opens, 2);
   EXPECT_EQ(port.written(), QByteArray("V01\r"));
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Comm..."));
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Comm..."));
   // Told once each: open, the other device, none, the panel's again.
   const PanelSetup::PortState told[] = {Open, Refused, Missing, Open};
   ASSERT_EQ(states.size(), 4);
@@ -500,8 +501,8 @@ TEST_F(PanelSetupTest, ASaveCloseDuringThePauseOfAnotherRunsAfterIt) {
   EXPECT_EQ(link.id(), QStringLiteral("B"));
   EXPECT_TRUE(port.portOpen());
   EXPECT_EQ(port.commPort, qint16(2));
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
-  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Status:"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightGrey);
 
   port.setPortOpen(false);
   setup.reopenIfLost();
@@ -532,13 +533,13 @@ TEST_F(PanelSetupTest, AfterSaveCloseTheStatusLineShowsEveryFailure) {
     b.setup.load();
     b.link.requestValue(1);
     b.port.receive("V01=20.5\r");
-    ASSERT_EQ(b.link.statusCaption(), QStringLiteral("Waiting for comm..."));
+    ASSERT_EQ(statusCaption(b.link.status()), QStringLiteral("Waiting for comm..."));
     b.port.failOpen = !c.portOpens;
     if (c.requestInThePause) b.pause.setDuring([&b] { b.link.requestValue(2); });
     b.setup.saveClose(PanelSettings());
     EXPECT_EQ(b.port.portOpen(), c.portOpens);
-    EXPECT_EQ(b.link.statusCaption(), QLatin1String(c.caption));
-    EXPECT_EQ(b.link.statusColour(), c.colour);
+    EXPECT_EQ(statusCaption(b.link.status()), QLatin1String(c.caption));
+    EXPECT_EQ(statusColour(b.link.status()), c.colour);
   }
 }
 
@@ -549,8 +550,8 @@ TEST_F(PanelSetupTest, AProgramClosedDuringTheStartUpPauseOpensNoPort) {
   setup.load();
   EXPECT_EQ(port.opens, 0);
   EXPECT_FALSE(port.commPort.has_value()) << "the port was not even configured";
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("Status:"));
-  EXPECT_EQ(link.statusColour(), Colours::LightGrey);
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Status:"));
+  EXPECT_EQ(statusColour(link.status()), Colours::LightGrey);
 }
 
 // The file is written before the pause; after a pause cut short by the

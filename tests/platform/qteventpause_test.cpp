@@ -127,7 +127,7 @@ TEST_F(ClosingInAPause, ThePanelWindowClosedInThePortPauseOpensNoPort) {
   ASSERT_TRUE(runAndClose([&] { setup.load(); }, [&] { return loaded; }));
   EXPECT_EQ(port.opens, 0);
   EXPECT_FALSE(port.commPort.has_value());
-  EXPECT_NE(link.statusCaption(), QStringLiteral("COM Port Error!"));
+  EXPECT_NE(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
 }
 
 }  // namespace

@@ -168,9 +168,9 @@ TEST_F(SimulatorTest, ALostPortComesBackOnlyWithItsOwnPanel) {
   settings.Com = QString::number(SimPort);
   ASSERT_TRUE(PanelSettingsFile::write(ini, settings));
   setup.load();
-  ASSERT_TRUE(port.portOpen()) << link.statusCaption().toStdString();
+  ASSERT_TRUE(port.portOpen()) << statusCaption(link.status()).toStdString();
   const QString device = QFileInfo(linkPath()).symLinkTarget();
-  QSignalSpy values(&link, &PanelLink::valueReceived);
+  QSignalSpy values(&link, &PanelLink::readingReceived);
 
   signal(SIGUSR1);
   ASSERT_TRUE(waitUntil([&] { return !port.portOpen(); }));
@@ -202,7 +202,7 @@ TEST_F(SimulatorTest, ALostPortComesBackOnlyWithItsOwnPanel) {
   setup.reopenIfLost();
   EXPECT_FALSE(port.portOpen());
   link.requestValue(2);
-  EXPECT_EQ(link.statusCaption(), QStringLiteral("COM Port Error!"));
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("COM Port Error!"));
   other.terminate();
   ASSERT_TRUE(other.waitForFinished(5000));
   EXPECT_FALSE(other.readAllStandardOutput().contains(" RX "));
@@ -277,23 +277,23 @@ TEST_P(SimulatorLinkTest, TheReplyReachesTempOrIsIgnoredAsItShouldBe) {
   settings.ID = c.id;
   ASSERT_TRUE(PanelSettingsFile::write(dir.filePath(QStringLiteral("ProbePanel1.ini")), settings));
   setup.load();
-  ASSERT_TRUE(port.portOpen()) << link.statusCaption().toStdString();
+  ASSERT_TRUE(port.portOpen()) << statusCaption(link.status()).toStdString();
 
-  QSignalSpy values(&link, &PanelLink::valueReceived);
+  QSignalSpy values(&link, &PanelLink::readingReceived);
   link.requestValue(3);
-  ASSERT_EQ(link.statusCaption(), QStringLiteral("Comm..."));
+  ASSERT_EQ(statusCaption(link.status()), QStringLiteral("Comm..."));
   // Every fault here still sends a line of two or more characters.
-  ASSERT_TRUE(waitUntil([&] { return link.statusCaption() != QStringLiteral("Comm..."); }));
+  ASSERT_TRUE(waitUntil([&] { return statusCaption(link.status()) != QStringLiteral("Comm..."); }));
   if (c.recognised) {
     ASSERT_TRUE(waitUntil([&] { return !values.isEmpty(); }));
-    EXPECT_EQ(values.first().at(0).toInt(), 3);
+    EXPECT_EQ(values.first().at(0).value<Reading>().probe, 3);
     if (std::isnan(c.exactValue)) {
       EXPECT_GT(link.Temp(3), 10.0f);
       EXPECT_LT(link.Temp(3), 40.0f);
     } else {
       EXPECT_EQ(link.Temp(3), c.exactValue);
     }
-    EXPECT_EQ(link.statusCaption(), QStringLiteral("Waiting for comm..."));
+    EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Waiting for comm..."));
   } else {
     // The one answer went out whole and was taken as a line.
     ASSERT_TRUE(waitUntil([&] { return reportedSent().endsWith("\r\n"); }));
@@ -303,7 +303,7 @@ TEST_P(SimulatorLinkTest, TheReplyReachesTempOrIsIgnoredAsItShouldBe) {
     EXPECT_EQ(link.readout(3), QStringLiteral("--"));
   }
   EXPECT_FALSE(timerCom.isActive());
-  EXPECT_EQ(link.statusColour(), Colours::LightGreen);
+  EXPECT_EQ(statusColour(link.status()), Colours::LightGreen);
 }
 
 const float AnyPlausible = std::numeric_limits<float>::quiet_NaN();

@@ -752,6 +752,7 @@ TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
   ASSERT_NE(settingsWindow(), nullptr) << "reading the flag creates the window";
   EXPECT_FALSE(settingsWindow()->isVisible());
   EXPECT_EQ(background(setting<QLineEdit>("txtVremeAutoPrinta"), QPalette::Base), Colours::AutoPrintDone);
+  EXPECT_TRUE(app().autoPrintDone().isDone());
   EXPECT_TRUE(frame().isEnabled()) << "the window's load step disabled the frame; the print enables it";
   EXPECT_TRUE(m_dialogs.asked.isEmpty());
 
@@ -767,6 +768,7 @@ TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
   flushDeletes();
   ASSERT_EQ(settingsWindow(), nullptr);
   EXPECT_TRUE(app().cycle().isRunning());
+  EXPECT_FALSE(app().autoPrintDone().isDone()) << "the flag went with the window";
 
   runOneCycle();
   EXPECT_EQ(pages(), 2) << "the flag went with the window";

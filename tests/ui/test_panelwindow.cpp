@@ -139,12 +139,12 @@ TEST_F(PanelWindowTest, ReadoutsAndLabelsHaveTheirColoursAndFonts) {
 
 TEST_F(PanelWindowTest, SettersShowWhatTheyAreGiven) {
   panel.setZaTimerText("STime:300  Timer:296");
-  panel.setStatus("COM Port Error!", Colours::LightRed);
+  panel.setStatus({LinkState::PortError, LinkState::PortError});
   panel.setReadout(2, "21.5");
   panel.setValueLabel(3, "Boiler:");
   panel.setPanelLabel("Cellar");
   panel.setOutputCaption(6, "Pump");
-  panel.setOutputColour(6, Colours::OutputOn);
+  panel.setOutputOn(6, true);
 
   EXPECT_EQ(child<QLabel>("lblZaTimer")->text(), "STime:300  Timer:296");
   EXPECT_EQ(child<QLabel>("lblPoruka")->text(), "COM Port Error!");
@@ -158,7 +158,7 @@ TEST_F(PanelWindowTest, SettersShowWhatTheyAreGiven) {
   EXPECT_EQ(child<QWidget>("cmdOut5")->palette().color(QPalette::Button),
             QGuiApplication::palette().color(QPalette::Button));
 
-  panel.setOutputColour(6, Colours::ButtonFace);
+  panel.setOutputOn(6, false);
   EXPECT_EQ(child<QWidget>("cmdOut6")->palette().color(QPalette::Button),
             QGuiApplication::palette().color(QPalette::Button));
   EXPECT_THROW(panel.setReadout(5, "x"), std::out_of_range);
@@ -195,7 +195,7 @@ TEST_F(PanelWindowTest, OutputSwitchIsAFlatFillOfItsStateColourWithALegibleCapti
   QColor enabledInk, disabledInk;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    panel.setOutputColour(5, c.state);
+    panel.setOutputOn(5, c.state == Colours::OutputOn);
     panel.setOutputsEnabled(c.enabled);
     const QColor fill = fromBgr(c.state);
     const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -56,6 +56,11 @@ protected:
 
   void pressSaveClose() { QTest::mouseClick(child<QPushButton>("C_SaveSettings"), Qt::LeftButton); }
 
+  // The time field's background shows AutoPrintDone.
+  bool timeFieldShowsDone() const {
+    return toBgr(child<QLineEdit>("txtVremeAutoPrinta")->palette().color(QPalette::Base)) == Colours::AutoPrintDone;
+  }
+
   // Runs the destruction that a close leaves pending.
   static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -154,7 +159,7 @@ TEST_F(SettingsWindowTest, CreatingItRunsTheLoadStep) {
   EXPECT_EQ(child<QLineEdit>("txtVremeAutoPrinta")->text(), "23:50");
   for (int k = 1; k <= 4; ++k)
     EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtNaziv%1").arg(k))->text(), QStringLiteral("MyLabel%1:").arg(k));
-  EXPECT_FALSE(window->isAutoPrintDone());
+  EXPECT_FALSE(timeFieldShowsDone());
   EXPECT_EQ(toBgr(child<QWidget>("txtVremeAutoPrinta")->palette().color(QPalette::Base)), Colours::White);
 }
 
@@ -176,7 +181,7 @@ TEST_F(SettingsWindowTest, ADoubleClickEmptiesTheTimeFieldAndKeepsItsColour) {
   auto* time = child<QLineEdit>("txtVremeAutoPrinta");
   QTest::mouseDClick(time, Qt::LeftButton);
   EXPECT_EQ(time->text(), "");
-  EXPECT_TRUE(window->isAutoPrintDone());
+  EXPECT_TRUE(timeFieldShowsDone());
   EXPECT_EQ(toBgr(time->palette().color(QPalette::Base)), Colours::AutoPrintDone);
 }
 
@@ -270,7 +275,7 @@ TEST_F(SettingsWindowTest, ReopeningAfterSaveShowsTheSavedValuesWithoutDisabling
   EXPECT_EQ(disables, 1);
   EXPECT_EQ(child<QLineEdit>("txtNaziv2")->text(), "Boiler:");
   EXPECT_EQ(child<QLineEdit>("txtVremeAutoPrinta")->text(), "");
-  EXPECT_TRUE(window->isAutoPrintDone());  // the flag lives as long as the window
+  EXPECT_TRUE(timeFieldShowsDone());  // the flag lives as long as the window
 }
 
 TEST_F(SettingsWindowTest, TheCloseBoxStoresNothingRestartsSamplingAndDestroysTheWindow) {
@@ -295,7 +300,7 @@ TEST_F(SettingsWindowTest, TheCloseBoxStoresNothingRestartsSamplingAndDestroysTh
   openFromMenu();
   EXPECT_EQ(disables, 2);
   EXPECT_FALSE(mainEnabled);
-  EXPECT_FALSE(window->isAutoPrintDone());
+  EXPECT_FALSE(timeFieldShowsDone());
   EXPECT_EQ(child<QLineEdit>("txtVremeAutoPrinta")->text(), "23:50");
   EXPECT_EQ(child<QLabel>("lblSTime")->text(), "300");
 }

@@ -225,8 +225,7 @@ TEST(Router, ChartOfTodayUnlessADayIsGiven) {
 TEST(Router, NowAndMetricsShowTheCurrentFacts) {
   RouterFixture f;
   f.facts.values[0] = {QStringLiteral("Boiler:"), 21.7f, QStringLiteral("21.7")};
-  f.facts.statusText = QStringLiteral("Waiting for comm...");
-  f.facts.statusColour = Colours::LightGreen;
+  f.facts.status = {LinkState::Answered, LinkState::Answered};
   const WebResponse now = f.get("/api/now");
   ASSERT_EQ(now.status, 200);
   EXPECT_EQ(now.contentType, "application/json");

@@ -36,9 +36,9 @@ TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
   clock.advanceSeconds(42);
   snapshot.setValue(2, 22.5f);
   snapshot.setReadout(2, QStringLiteral("22,5"));
-  snapshot.setStatus(QStringLiteral("Waiting for comm..."), Colours::LightGreen);
-  snapshot.setOutputColour(3, Colours::OutputOn);
-  snapshot.setOutputColour(4, Colours::ButtonFace);
+  snapshot.setStatus({LinkState::Answered, LinkState::Answered});
+  snapshot.setOutputOn(3, true);
+  snapshot.setOutputOn(4, false);
   std::array<QString, 8> outs;
   outs.fill(QStringLiteral("x"));
   outs[2] = QStringLiteral("Pump");
@@ -88,8 +88,8 @@ TEST(WebSnapshot, BodiesFollowEveryChangeAndAreKeptBetween) {
       {"value", [&] { snapshot.setValue(1, 21.5f); }},
       {"same value later", [&] { clock.advanceSeconds(18); snapshot.setValue(1, 21.5f); }},
       {"readout", [&] { snapshot.setReadout(1, QStringLiteral("21,5")); }},
-      {"status", [&] { snapshot.setStatus(QStringLiteral("Waiting for comm..."), Colours::LightGreen); }},
-      {"output", [&] { snapshot.setOutputColour(8, Colours::OutputOn); }},
+      {"status", [&] { snapshot.setStatus({LinkState::Answered, LinkState::Answered}); }},
+      {"output", [&] { snapshot.setOutputOn(8, true); }},
       {"panel labels", [&] { snapshot.setPanelLabels(QStringLiteral("Boiler room"), outs); }},
       {"line written", [&] { snapshot.countLogLine(true); }},
       {"line lost", [&] { snapshot.countLogLine(false); }},

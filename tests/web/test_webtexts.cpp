@@ -19,8 +19,7 @@ WebFacts sampleFacts() {
   facts.values[1] = {QStringLiteral("back\\slash"), -4.0f, QStringLiteral("-4")};
   facts.values[2] = {QStringLiteral("two\nlines"), 1e-3f, QStringLiteral("0,001")};
   facts.values[3] = {QStringLiteral("Čelik"), std::nullopt, QStringLiteral("--")};
-  facts.statusText = QStringLiteral("CommError: No response!!!");
-  facts.statusColour = Colours::Pink;
+  facts.status = {LinkState::NoAnswer, LinkState::NoAnswer};
   facts.lastReply = QDateTime::fromSecsSinceEpoch(1709626032);
   facts.samplingRunning = true;
   facts.sTime = 10;
