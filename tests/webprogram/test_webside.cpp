@@ -7,7 +7,7 @@
 #include "panel/panellink.h"
 #include "panel/panelsetup.h"
 #include "testsupport/fakes.h"
-#include "web/webside.h"
+#include "ui/webside.h"
 
 #include <QFile>
 #include <QTcpServer>
