@@ -152,7 +152,8 @@ void KelvorasApp::connectMenus() {
 void KelvorasApp::startWebView() {
   Panel& panel = Panel1();
   m_web = WebSide::startIfConfigured(
-      m_location, {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock},
+      m_location,
+      {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock, &Graf1().view.shownRows()},
       [this](const QString& notice) { m_statusStrip.setWebView(notice); });
 }
 
@@ -238,6 +239,7 @@ KelvorasApp::Panel& KelvorasApp::Panel1() {
   connect(&panel.log, &DailyLog::logWritten, this, [this](const LogWrite& written) {
     m_statusStrip.setTodaysFile(written.logFile);
     GraphView& view = Graf1().view;
+    view.logAppended(written);
     view.setLabel1(written.startFolder);
     view.setLabelGrafSet3(written.logFile);
     view.C_GrafUpisTrenutni();
