@@ -17,7 +17,8 @@ struct LogWrite;
 // or replaced it. The program's own lines (LogWrite) are added to the rows
 // held when the file's identity just before each of them was the one held
 // and the file grew by exactly that line after a line end; any other change
-// reads the file again.
+// reads the file again. (A rewrite in place that keeps the size, within one
+// step of the file system's clock, keeps the identity too and goes unseen.)
 class HeldDay : public HeldRows {
 public:
   void setFileHoles(const FileHoles* holes) { m_holes = holes; }
