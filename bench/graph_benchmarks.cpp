@@ -1,6 +1,7 @@
-// The costs of the log and the graph: the live refresh after every log line,
-// the log reader beside a plain read of the same bytes, and opening a
-// million-line file into the chart (in a child process, for its peak memory).
+// The costs of the log and the graph: the live refresh after every log line
+// (a day of 10-second periods and a day of a million lines), the log reader
+// beside a plain read of the same bytes, and opening a million-line file
+// into the chart (each in a child process, for its peak memory).
 
 #include "graph_benchmarks.h"
 
@@ -12,6 +13,7 @@
 #include "graph/graphview.h"
 #include "graph/loglinescanner.h"
 #include "platform/chartwidget.h"
+#include "ui/printview.h"
 #include "ui/twips.h"
 
 #include <benchmark/benchmark.h>
@@ -25,13 +27,15 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
 
 const QString OpenSavedSwitch = QStringLiteral("--open-saved");
+const QString LiveRefreshSwitch = QStringLiteral("--live-refresh");
 
 class FixedClock : public Clock {
 public:
@@ -121,42 +125,49 @@ double processorMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The refresh after one log line of a 10-second day: the append, both reads
-// and both charts set and drawn.
+// One iteration run as a child of this program, which prints one line of
+// `count` numbers, the first its time in milliseconds: those numbers, or
+// nothing when the child failed (the benchmark is then skipped).
+std::optional<QList<double>> childIteration(benchmark::State& state, const QStringList& arguments, int count) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), arguments);
+  child.waitForFinished(300000);
+  const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+  if (child.exitCode() != 0 || words.size() != count) {
+    state.SkipWithError("the child process failed");
+    return std::nullopt;
+  }
+  QList<double> figures;
+  for (const QByteArray& word : words) figures.append(word.toDouble());
+  state.SetIterationTime(figures[0] / 1000.0);
+  return figures;
+}
+
+// The sampling periods of a day as the program lives them, in a fresh
+// process (for its peak memory): the day file of `lines` lines, a first
+// period that loads it, then `periods` periods each appending its line
+// through the daily log, wired to the graph view as the application wires
+// it, and drawing what the event loop draws then. The print view is hidden,
+// as it is but while a page is printed. Figures: the wall time and the
+// processor time (child_cpu) per period, the processor time of the first
+// period, and the child's peak memory.
 void BM_LiveRefresh(benchmark::State& state) {
   const int lines = int(state.range(0));
-  QTemporaryDir dir;
-  const ProgramLocation location(dir.path(), QStringLiteral("Probe"));
-  QDir().mkdir(location.logFolder());
-  const QString dayFile = location.logFolder() + QStringLiteral("/240305.txt");
-  const QByteArray day = logBytes(lines - 1);
-  {
-    QFile file(dayFile);
-    file.open(QIODevice::WriteOnly);
-    file.write(day);
-  }
-  GrafData grafData;
-  Charts charts;
-  FileDialogs dialogs{QString()};
-  GraphView view(grafData, charts.screen, charts.print, dialogs);
-  FixedClock clock;
-  DailyLog log(location, clock);
-  view.setLabelGrafSet3(dayFile);
-  const std::array<float, 4> temp{21.37f, 22.5f, 0.0f, 19.25f};
-
+  const int periods = int(state.range(1));
+  const QString& day = logFile(lines - 1);
+  std::optional<QList<double>> figures;
   for (auto _ : state) {
-    log.WriteLog(temp);
-    view.C_GrafUpisTrenutni();
-    charts.screen.replot();
-    charts.print.replot();
-    state.PauseTiming();
-    QFile::resize(dayFile, day.size());  // the day stays at its length
-    state.ResumeTiming();
+    figures = childIteration(state, {LiveRefreshSwitch, day, QString::number(lines), QString::number(periods)}, 5);
+    if (!figures) break;
   }
-  state.counters["rows"] = charts.screen.rowCount();
+  if (!figures) return;
+  state.counters["child_cpu_ms"] = (*figures)[1];  // per period
+  state.counters["first_load_cpu_ms"] = (*figures)[2];
+  state.counters["baseline_rss_MB"] = (*figures)[3];
+  state.counters["peak_rss_MB"] = (*figures)[4];
 }
-BENCHMARK(BM_LiveRefresh)->Arg(8640)->Unit(benchmark::kMillisecond)->Repetitions(15)
-    ->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_LiveRefresh)->Args({8640, 40})->Args({1000000, 10})->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)->Iterations(1)->ReportAggregatesOnly(true)->UseManualTime();
 
 void BM_GetGraf1(benchmark::State& state) {
   const QString& path = logFile(int(state.range(0)));
@@ -278,35 +289,22 @@ BENCHMARK(BM_ReadLines)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::k
 // of the opening alone.
 void BM_OpenSaved(benchmark::State& state) {
   const QString& path = logFile(int(state.range(0)));
-  double peak = 0;
-  double baseline = 0;
-  double cpuMs = 0;
+  std::optional<QList<double>> figures;
   for (auto _ : state) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {OpenSavedSwitch, path});
-    child.waitForFinished(120000);
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (child.exitCode() != 0 || figures.size() != 4) {
-      state.SkipWithError("the child process failed");
-      break;
-    }
-    state.SetIterationTime(figures[0].toDouble() / 1000.0);
-    cpuMs = figures[1].toDouble();
-    baseline = figures[2].toDouble();
-    peak = figures[3].toDouble();
+    figures = childIteration(state, {OpenSavedSwitch, path}, 4);
+    if (!figures) break;
   }
-  state.counters["child_cpu_ms"] = cpuMs;
-  state.counters["baseline_rss_MB"] = baseline;
-  state.counters["peak_rss_MB"] = peak;
+  if (!figures) return;
+  state.counters["child_cpu_ms"] = (*figures)[1];
+  state.counters["baseline_rss_MB"] = (*figures)[2];
+  state.counters["peak_rss_MB"] = (*figures)[3];
 }
 BENCHMARK(BM_OpenSaved)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)
     ->Iterations(1)->ReportAggregatesOnly(true)->UseManualTime();
 
 }  // namespace
 
-bool isOpenSavedChild(int argc, char** argv) {
-  return argc == 3 && QString::fromLocal8Bit(argv[1]) == OpenSavedSwitch;
-}
+namespace {
 
 int runOpenSavedChild(const QString& path) {
   GrafData grafData;
@@ -327,4 +325,65 @@ int runOpenSavedChild(const QString& path) {
   if (charts.screen.rowCount() < 2) return 1;
   std::printf("%.3f %.3f %.1f %.1f\n", ms, cpuMs, baseline, peakRssMb());
   return 0;
+}
+
+// The application's wiring of the daily log to the graph view.
+void followLog(DailyLog& log, GraphView& view) {
+  QObject::connect(&log, &DailyLog::logWritten, &view, [&view](const LogWrite& written) {
+    view.logAppended(written);
+    view.setLabel1(written.startFolder);
+    view.setLabelGrafSet3(written.logFile);
+    view.C_GrafUpisTrenutni();
+  });
+}
+
+// Prints "wall-ms-per-period processor-ms-per-period first-load-processor-ms
+// baseline-MB peak-MB".
+int runLiveRefreshChild(const QString& day, int lines, int periods) {
+  QTemporaryDir dir;
+  const ProgramLocation location(dir.path(), QStringLiteral("Probe"));
+  QDir().mkdir(location.logFolder());
+  if (!QFile::copy(day, location.logFolder() + QStringLiteral("/240305.txt"))) return 1;
+  GrafData grafData;
+  ChartWidget screen(ChartLook::screen());
+  screen.resize(twips(19305), twips(8205));
+  screen.show();
+  PrintView print;
+  FileDialogs dialogs{QString()};
+  GraphView view(grafData, screen, print.chtPrintGraf1(), dialogs);
+  FixedClock clock;
+  DailyLog log(location, clock);
+  followLog(log, view);
+  QCoreApplication::processEvents();
+  const double baseline = peakRssMb();
+  const std::array<float, 4> temp{21.37f, 22.5f, 0.0f, 19.25f};
+  const auto period = [&] {
+    log.WriteLog(temp);
+    QCoreApplication::processEvents();  // the queued replots
+  };
+
+  double cpuStart = processorMs();
+  period();
+  const double firstLoadMs = processorMs() - cpuStart;
+  QElapsedTimer timer;
+  timer.start();
+  cpuStart = processorMs();
+  for (int p = 0; p < periods; ++p) period();
+  const double cpuMs = processorMs() - cpuStart;
+  const double ms = double(timer.nsecsElapsed()) / 1e6;
+  // The file's lines without the column names, and the empty row.
+  if (screen.rowCount() != lines + periods) return 1;
+  std::printf("%.3f %.3f %.3f %.1f %.1f\n", ms / periods, cpuMs / periods, firstLoadMs, baseline, peakRssMb());
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int> runChild(int argc, char** argv) {
+  const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (argc == 3 && which == OpenSavedSwitch) return runOpenSavedChild(QString::fromLocal8Bit(argv[2]));
+  if (argc == 5 && which == LiveRefreshSwitch)
+    return runLiveRefreshChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(),
+                               QString::fromLocal8Bit(argv[4]).toInt());
+  return std::nullopt;
 }

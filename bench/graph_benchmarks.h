@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QString>
+#include <optional>
 
-// The child process that opens one saved file into the charts and prints
-// "milliseconds processor-milliseconds baseline-MB peak-MB".
-bool isOpenSavedChild(int argc, char** argv);
-int runOpenSavedChild(const QString& path);
+// The child processes the benchmarks start, each fresh so its peak memory is
+// its own: one that opens a saved file into the charts and prints
+// "milliseconds processor-milliseconds baseline-MB peak-MB", and one that
+// lives sampling periods of a day (see BM_LiveRefresh). The child's exit
+// code, or nothing when argv names no child.
+std::optional<int> runChild(int argc, char** argv);

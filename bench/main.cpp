@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (isOpenSavedChild(argc, argv)) return runOpenSavedChild(QString::fromLocal8Bit(argv[2]));
+  if (const std::optional<int> child = runChild(argc, argv)) return *child;
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -8,7 +8,20 @@ namespace {
 constexpr float Empty = std::numeric_limits<float>::quiet_NaN();
 
 bool sameCell(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+template <typename T>
+void copyWithRoom(std::vector<T>& to, const std::vector<T>& from) {
+  to.reserve(from.size() + from.size() / 256 + 256);
+  to.assign(from.begin(), from.end());
+}
 }  // namespace
+
+GrafData::Cells::Cells(const Cells& other) : QSharedData(other), rows(other.rows), colCount(other.colCount) {
+  copyWithRoom(values, other.values);
+  copyWithRoom(labelStart, other.labelStart);
+  copyWithRoom(labelLength, other.labelLength);
+  copyWithRoom(labelPool, other.labelPool);
+}
 
 GrafData::GrafData(int rows, int colCount) : d(new Cells) {
   d->rows = std::max(rows, 0);
@@ -68,6 +81,16 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
     storeLabel(cells, row, latin1Text);
   }
   cells.values.insert(cells.values.end(), values, values + cells.colCount);
+}
+
+void GrafData::removeLastRow() {
+  if (rowCount() == 0) return;
+  Cells& cells = *d;
+  --cells.rows;
+  // Its text stays in the pool: rows set out of order may share the pool's end.
+  cells.labelStart.pop_back();
+  cells.labelLength.pop_back();
+  cells.values.resize(cells.values.size() - std::size_t(cells.colCount));
 }
 
 void GrafData::reserve(int rows, qsizetype labelBytes) {

@@ -44,6 +44,8 @@ public:
   // kept once.
   // A matrix built this way starts as GrafData(0, colCount).
   void appendRow(QByteArrayView latin1Text, const float* values);
+  // Takes the last row away (none left: nothing happens).
+  void removeLastRow();
   void reserve(int rows, qsizetype labelBytes);
   // Gives back the memory reserved beyond the cells held.
   void squeeze();
@@ -57,6 +59,13 @@ public:
 
 private:
   struct Cells : QSharedData {
+    Cells() = default;
+    // A copy is made to be changed, most often by rows appended to a matrix
+    // the charts share: it gets room for some, so a million rows are not
+    // copied a second time by the first row.
+    Cells(const Cells& other);
+    Cells& operator=(const Cells&) = delete;
+
     int rows = 0;
     int colCount = 0;
     std::vector<float> values;        // row-major, colCount per row

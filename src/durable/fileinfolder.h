@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 // What tells one version of a file from another: which file it is on its
@@ -15,6 +16,12 @@ struct FileIdentity {
   std::int64_t modifiedNs = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity of the regular file that `path` names now (a link followed),
+// looked up without opening the file for reading; nothing when the path
+// names no regular file. Equal to FileInFolder's identity of the same file
+// in the same state.
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path);
 
 // A regular file that is an entry of a folder, opened once for reading:
 // never through a link, never waiting (a pipe or a device with that name is

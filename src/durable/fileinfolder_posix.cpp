@@ -6,6 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+FileIdentity identityOfStatus(const struct stat& status) {
+  return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino), std::uint64_t(status.st_size),
+          std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+}  // namespace
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return identityOfStatus(status);
+}
+
 FileInFolder::FileInFolder(std::intptr_t handle, const FileIdentity& identity)
     : m_handle(handle), m_identity(identity) {}
 
@@ -28,10 +41,7 @@ std::unique_ptr<FileInFolder> FileInFolder::open(const std::filesystem::path& fo
     ::close(fd);
     return nullptr;
   }
-  const FileIdentity identity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino),
-                              std::uint64_t(status.st_size),
-                              std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
-  return std::unique_ptr<FileInFolder>(new FileInFolder(fd, identity));
+  return std::unique_ptr<FileInFolder>(new FileInFolder(fd, identityOfStatus(status)));
 }
 
 std::int64_t FileInFolder::readAt(std::uint64_t offset, char* into, std::size_t count) const {

@@ -3,6 +3,31 @@
 #include <algorithm>
 #include <windows.h>
 
+namespace {
+// The identity of an open handle, when it is a regular file.
+std::optional<FileIdentity> regularIdentity(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool regular =
+      GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+      !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
+  if (!regular) return std::nullopt;
+  const std::uint64_t written = (std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                info.ftLastWriteTime.dwLowDateTime;  // 100 ns steps
+  return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                      (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow, std::int64_t(written * 100)};
+}
+}  // namespace
+
+std::optional<FileIdentity> identityOf(const std::filesystem::path& path) {
+  // No access asked: the attributes only, and a link followed to its file.
+  const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::optional<FileIdentity> identity = regularIdentity(file);
+  CloseHandle(file);
+  return identity;
+}
+
 FileInFolder::FileInFolder(std::intptr_t handle, const FileIdentity& identity)
     : m_handle(handle), m_identity(identity) {}
 
@@ -20,21 +45,12 @@ std::unique_ptr<FileInFolder> FileInFolder::open(const std::filesystem::path& fo
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool regular =
-      GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-      !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE));
-  const std::uint64_t size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  if (!regular || size > maxSize) {
+  const std::optional<FileIdentity> identity = regularIdentity(file);
+  if (!identity || identity->size > maxSize) {
     CloseHandle(file);
     return nullptr;
   }
-  const std::uint64_t written = (std::uint64_t(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                                info.ftLastWriteTime.dwLowDateTime;  // 100 ns steps
-  const FileIdentity identity{info.dwVolumeSerialNumber,
-                              (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow, size,
-                              std::int64_t(written * 100)};
-  return std::unique_ptr<FileInFolder>(new FileInFolder(reinterpret_cast<std::intptr_t>(file), identity));
+  return std::unique_ptr<FileInFolder>(new FileInFolder(reinterpret_cast<std::intptr_t>(file), *identity));
 }
 
 std::int64_t FileInFolder::readAt(std::uint64_t offset, char* into, std::size_t count) const {

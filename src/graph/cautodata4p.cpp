@@ -39,6 +39,12 @@ inline const char* find(const char* p, const char* end, char c) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
+// The empty row after the last data row.
+void appendEmptyRow(GrafData& rows) {
+  const std::vector<float> empty(std::size_t(rows.colCount()), Empty);
+  rows.appendRow({}, empty.data());
+}
+
 // The rows of one log as its lines come in, after the first line: every
 // record line; at the end the matrix with its empty row.
 class Rows {
@@ -63,8 +69,7 @@ public:
 
   GrafData finish() {
     if (m_rows.isEmpty()) return {};
-    const std::vector<float> empty(std::size_t(m_rows.colCount()), Empty);
-    m_rows.appendRow({}, empty.data());  // the empty row after the last data row
+    appendEmptyRow(m_rows);
     // The shared matrix outlives the read: what lines that gave no row
     // (blank, junk) had reserved goes back now.
     if (m_rows.reservedBytes() > usedBytes() + usedBytes() / 8) m_rows.squeeze();
@@ -108,19 +113,21 @@ const char* afterLastLineFeed(const char* p, const char* end) {
 // than a record line: it is passed over chunk by chunk to its LF, so a file
 // of one endless line costs one pass of reading and the buffer's memory, and
 // the holes of a sparse file in such a line are not read at all.
-GrafData readFile(QFile& file, const QString& path, int colCount, const FileHoles* holes) {
+CAutoData4P::FileRows readFile(QFile& file, const QString& path, int colCount, const FileHoles* holes) {
   constexpr qsizetype ChunkBytes = 1 << 20;  // stays in the processor's cache
   static_assert(ChunkBytes > LogRowReader::MaxLineBytes + 2, "a record line fits the buffer whole");
   QByteArray buffer(ChunkBytes, Qt::Uninitialized);
   std::optional<Rows> rows;
   bool firstLinePassed = false;
   bool passingOver = false;  // within a line whose start has left the buffer
+  bool endsWithLineEnd = false;
   qsizetype filled = 0;
   for (bool atEnd = false; !atEnd;) {
     const qint64 n = file.read(buffer.data() + filled, buffer.size() - filled);
     if (n < 0) fail("cannot read", path, file);
     atEnd = n == 0;
     filled += n;
+    if (n > 0) endsWithLineEnd = buffer[filled - 1] == '\n';
     const char* p = buffer.constData();
     const char* const end = p + filled;
     if (passingOver) {
@@ -158,7 +165,7 @@ GrafData readFile(QFile& file, const QString& path, int colCount, const FileHole
     }
     std::memmove(buffer.data(), complete, std::size_t(filled));
   }
-  return rows ? rows->finish() : GrafData();
+  return {rows ? rows->finish() : GrafData(), file.pos(), endsWithLineEnd};
 }
 
 }  // namespace
@@ -174,7 +181,19 @@ GrafData CAutoData4P::parse(QByteArrayView bytes, int colCount) {
   return rows.finish();
 }
 
+void CAutoData4P::appendLines(GrafData& rows, QByteArrayView bytes, int colCount) {
+  rows.removeLastRow();
+  LogLineScanner(colCount).readLines(bytes.data(), bytes.data() + bytes.size(), rows);
+  appendEmptyRow(rows);
+}
+
 GrafData CAutoData4P::GetGraf1(const QString& path, int colCount, GrafData& grafData) const {
+  const GrafData read = readRows(path, colCount).rows;
+  if (!read.isEmpty()) grafData = read;
+  return grafData;
+}
+
+CAutoData4P::FileRows CAutoData4P::readRows(const QString& path, int colCount) const {
   if (colCount < 0) throw GrafReadError("negative column count");
   // A leading ':' would make QFile read one of the program's resources; the
   // path names a file on disk and nothing else.
@@ -184,7 +203,5 @@ GrafData CAutoData4P::GetGraf1(const QString& path, int colCount, GrafData& graf
   if (!QFileInfo(name).isFile()) throw GrafReadError("not a file: " + path.toStdString());
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) fail("cannot open", path, file);
-  const GrafData read = readFile(file, path, colCount, m_holes);
-  if (!read.isEmpty()) grafData = read;
-  return grafData;
+  return readFile(file, path, colCount, m_holes);
 }

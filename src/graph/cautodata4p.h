@@ -38,6 +38,21 @@ public:
   // the file cannot be read; grafData is then unchanged.
   GrafData GetGraf1(const QString& path, int colCount, GrafData& grafData) const;
 
+  // What one read of a file found: its rows as parse gives them, how far
+  // the read reached, and whether the last byte read ended a line.
+  struct FileRows {
+    GrafData rows;
+    qint64 bytes = 0;
+    bool endsWithLineEnd = false;
+  };
+  // Reads the file at path; throws as GetGraf1 does.
+  FileRows readRows(const QString& path, int colCount) const;
+
+  // Adds the record lines of bytes that followed a line end to rows read by
+  // this reader, so that rows stay what a read of the longer file gives:
+  // the new rows before the empty row.
+  static void appendLines(GrafData& rows, QByteArrayView bytes, int colCount);
+
   // The rows of a log file's bytes, with the empty row after them; an empty
   // matrix when there is no data row. Throws GrafReadError for a negative
   // colCount.

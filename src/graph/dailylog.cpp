@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/recordfileappender.h"
 #include "graph/foldersync.h"
+#include "durable/nativepath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,13 +24,16 @@ void DailyLog::WriteLog(const std::array<float, 4>& temp) {
   if (QDir().mkdir(logFolder)) syncFolder(m_location.folder());
   const QString logFile = startFolder + dateText + QStringLiteral(".txt");
   const bool created = !QFileInfo::exists(logFile);
+  const std::filesystem::path nativeFile = nativePath(logFile);
+  const QList<RecordItem> items{timeText, temp[0], temp[1], temp[2], temp[3]};
+  LogWrite write{startFolder, logFile, false, recordLineBytes(items), identityOf(nativeFile), std::nullopt};
   RecordFileAppender file;
-  bool written = false;
   if (file.open(logFile)) {
-    written = file.WriteRecordLine({timeText, temp[0], temp[1], temp[2], temp[3]});
+    write.lineWritten = file.WriteRecordLine(items);
     file.close();
     if (created) syncFolder(logFolder);
   }
+  write.after = identityOf(nativeFile);
 
-  emit logWritten({startFolder, logFile, written});
+  emit logWritten(write);
 }

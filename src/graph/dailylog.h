@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/programlocation.h"
+#include "durable/fileinfolder.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
+#include <optional>
 
 class Clock;
 
@@ -14,6 +16,12 @@ struct LogWrite {
   QString startFolder;  // LogFolder and the separator: where the open dialog starts
   QString logFile;      // the day's file, whether the line got into it or not
   bool lineWritten = false;  // false: the line of this period is lost
+  // For whoever holds the file's rows: the bytes of the line, and the
+  // file's identity just before and just after the append (nothing where
+  // there was no regular file).
+  QByteArray line;
+  std::optional<FileIdentity> before;
+  std::optional<FileIdentity> after;
 };
 
 // The daily log: after every V04 reply, one line of the time and the four

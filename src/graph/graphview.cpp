@@ -2,11 +2,11 @@
 
 #include "core/dialogs.h"
 #include "core/timer.h"
-#include "graph/cautodata4p.h"
 #include "graph/chart.h"
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 namespace {
 const QString OpenTitle = QStringLiteral("Open");
@@ -33,16 +33,13 @@ void GraphView::setLabelGrafSet3(const QString& path) {
   emit fileLabelsChanged();
 }
 
-GrafData GraphView::readShown() {
-  const CAutoData4P reader(m_holes);
-  return reader.GetGraf1(m_labelGrafSet3, m_colCount, m_grafData);
-}
+GrafData GraphView::readShown() { return m_held.GetGraf1(m_labelGrafSet3, m_colCount, m_grafData); }
 
-void GraphView::showLoaded(const GrafData& screenData) {
-  m_screen.setData(screenData);
+void GraphView::showLoaded(const GrafData& data) {
+  m_screen.setData(data);
   m_grafRows = m_screen.rowCount();
   followRows();
-  m_print.setData(readShown());  // a second, separate read for the print view
+  m_print.setData(data);
   m_print.setRowCount(m_screen.rowCount());
   emit printFileLabelChanged(PrintFilePrefix + m_labelGrafSet3);
 }
@@ -84,9 +81,9 @@ void GraphView::C_GrafUpias() {
   // Read into a copy first, so that a file that cannot be read leaves the
   // charts, the print view and the path shown as they were.
   GrafData shared = m_grafData;
-  GrafData screenData;
+  GrafData data;
   try {
-    screenData = CAutoData4P(m_holes).GetGraf1(fileName, m_colCount, shared);
+    data = m_held.GetGraf1(fileName, m_colCount, shared);
   } catch (const std::exception&) {
     // Not a log (GrafReadError), or too big for the memory left (bad_alloc):
     // either way the operator is told and the charts stay as they were.
@@ -96,10 +93,10 @@ void GraphView::C_GrafUpias() {
   m_grafData = shared;
   setLabelGrafSet3(fileName);
   try {
-    showLoaded(screenData);
-  } catch (const std::exception&) {
-    // The second read failed (the file went away or memory ran out between
-    // the two reads): the screen shows the file, the print view the previous.
+    showLoaded(data);
+  } catch (const std::bad_alloc&) {
+    // The charts' points did not fit in the memory left: the operator is
+    // told, as of a file that cannot be read.
     emit fileUnreadable(fileName);
   }
 }

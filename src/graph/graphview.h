@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grafdata.h"
+#include "graph/heldday.h"
 
 #include <QObject>
 #include <QString>
@@ -8,6 +9,7 @@
 class Chart;
 class Dialogs;
 class FileHoles;
+struct LogWrite;
 class Timer;
 
 // The logic of the graph window Graf1: which file the charts show, the load
@@ -15,9 +17,12 @@ class Timer;
 // file the operator opens) and the scroll window that narrows the screen
 // chart to VScroll1 rows starting at row HScroll1.
 //
-// Every load reads the file twice, once for the screen chart and once for the
-// print view's chart, so that a print always shows the whole file the screen
-// shows. Scrolling touches the screen chart only.
+// A load gives the screen chart and the print view's chart the same rows of
+// the whole file, so that a print always shows the whole file the screen
+// shows. The rows come from HeldDay: the file is read only when it is not
+// what the program last read or wrote; the live refresh after a log line
+// of the day shown adds that line to the rows held. Scrolling touches the
+// screen chart only.
 //
 // Live refreshes coalesce: after one has run, further ones wait until the
 // event loop is free again, and however many were asked meanwhile, one runs
@@ -60,7 +65,7 @@ public:
   int vScrollValue() const { return m_vValue; }
 
   // Loads both charts from LabelGrafSet3. Throws GrafReadError when the file
-  // cannot be read; the steps done before stay done.
+  // cannot be read; nothing changes then.
   void LoadGraf();
 
   // A zero-interval one-shot timer: its tick is the event loop's next free
@@ -68,7 +73,12 @@ public:
   // by hand, outside an event loop) every refresh runs at once.
   void setRefreshTimer(Timer& timer);
   // Where the holes of a sparse file are, so that a read passes over them.
-  void setFileHoles(const FileHoles& holes) { m_holes = &holes; }
+  void setFileHoles(const FileHoles& holes) { m_held.setFileHoles(&holes); }
+
+  // A line the daily log appended or lost, before the live refresh it asks.
+  void logAppended(const LogWrite& write) { m_held.appended(write); }
+  // The rows of the file last loaded, for others who show it.
+  const HeldRows& shownRows() const { return m_held; }
 
   // The live refresh (the Click of C_GrafUpisTrenutni): LoadGraf, ending
   // silently on any failure; run at once unless a refresh ran since the
@@ -101,14 +111,14 @@ private:
   void refreshNow();
   void followRows();  // HScroll1's range after a load, a scroll or a new window size
   GrafData readShown();
-  void showLoaded(const GrafData& screenData);
+  void showLoaded(const GrafData& data);
 
   GrafData& m_grafData;
   Chart& m_screen;
   Chart& m_print;
   Dialogs& m_dialogs;
   Timer* m_refreshTimer = nullptr;
-  const FileHoles* m_holes = nullptr;
+  HeldDay m_held;
   bool m_refreshAsked = false;  // a live refresh waits for the refresh timer
 
   QString m_labelGrafSet2 = QStringLiteral("4");

@@ -97,6 +97,17 @@ void ChartWidget::setData(const GrafData& data) {
   showData();
 }
 
+void ChartWidget::setDrawnOnRequest(bool onRequest) {
+  m_drawnOnRequest = onRequest;
+  if (!onRequest) drawPending();
+}
+
+void ChartWidget::drawPending() {
+  if (!m_pending) return;
+  m_pending = false;
+  makeLines();
+}
+
 void ChartWidget::setRowCount(int rows) {
   rows = std::max(rows, 0);
   if (rows == m_data.rowCount()) return;
@@ -122,6 +133,14 @@ void ChartWidget::styleSeries(QCPGraph* graph, int col) const {
 }
 
 void ChartWidget::showData() {
+  if (m_drawnOnRequest) {
+    m_pending = true;
+    return;
+  }
+  makeLines();
+}
+
+void ChartWidget::makeLines() {
   const int rows = m_data.rowCount();
   const int series = m_data.colCount();
   m_times = TimeStretches(m_data);

@@ -28,7 +28,10 @@ class TimeTicker;
 // covers the chart's head (setHeadRoom).
 //
 // Setting data or the row count asks for a replot on the next pass of the
-// event loop; rendering the chart to a painter or PDF draws it afresh.
+// event loop; rendering the chart to a painter or PDF draws it afresh. A
+// chart drawn on request (the print view's, shown on paper far less often
+// than its data changes) keeps the data set and makes its lines from them
+// only when drawPending() asks.
 class ChartWidget : public QCustomPlot, public Chart {
   Q_OBJECT
 
@@ -39,6 +42,11 @@ public:
   void setData(const GrafData& data) override;
   int rowCount() const override { return m_data.rowCount(); }
   void setRowCount(int rows) override;
+
+  // Whether the lines wait for drawPending(); off by default.
+  void setDrawnOnRequest(bool onRequest);
+  // Makes the lines from the data set since they were last made.
+  void drawPending();
 
   // Keeps the lowest `pixels` of the chart free: the plot and its time
   // labels end above them.
@@ -60,7 +68,8 @@ public:
 private:
   void applyLook();
   void applyHeadRoom();
-  void showData();
+  void showData();  // now, or when asked for a chart drawn on request
+  void makeLines();
   void styleSeries(QCPGraph* graph, int col) const;
 
   ChartLook m_look;
@@ -70,4 +79,6 @@ private:
   QSharedPointer<QCPAxisTickerFixed> m_valueTicker;
   int m_basePadding;  // of the time axis, below its labels
   int m_headRoom = 0;
+  bool m_drawnOnRequest = false;
+  bool m_pending = false;  // data set that the lines do not show yet
 };

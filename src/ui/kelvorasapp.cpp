@@ -164,7 +164,8 @@ void KelvorasApp::connectMenus() {
 void KelvorasApp::startWebView() {
   Panel& panel = *m_panel;
   m_web = WebSide::startIfConfigured(
-      m_location, {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock},
+      m_location,
+      {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock, &m_graph->view.shownRows()},
       [this](const QString& notice) { m_statusStrip.setWebView(notice); });
 }
 
@@ -233,6 +234,7 @@ void KelvorasApp::connectPanel() {
   connect(&panel.log, &DailyLog::logWritten, this, [this](const LogWrite& written) {
     m_statusStrip.setTodaysFile(written.logFile);
     GraphView& view = m_graph->view;
+    view.logAppended(written);
     view.setLabel1(written.startFolder);
     view.setLabelGrafSet3(written.logFile);
     view.C_GrafUpisTrenutni();

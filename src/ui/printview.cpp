@@ -82,6 +82,8 @@ PrintView::PrintView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frameless
   // chart's edges, on screen as on the page.
   m_chart = new ChartWidget(ChartLook::print(), this);
   m_chart->setObjectName(QStringLiteral("chtPrintGraf1"));
+  // Loaded after every log line, drawn only for a page or while shown.
+  m_chart->setDrawnOnRequest(true);
   m_chart->setGeometry(ChartPlace.onScreen());
   // The legend line lies over the foot of the chart: the time labels stand
   // above it, not under it. The chart is drawn on the page at PageDpi.
@@ -117,6 +119,7 @@ void PrintView::setHeaderText(const QString& text) { m_label1->setText(text); }
 void PrintView::setViewEnabled(bool enabled) { setEnabled(enabled); }
 
 void PrintView::showView() {
+  m_chart->setDrawnOnRequest(false);  // on the screen, the chart follows every load
   // On the screen as it is, where no window manager maximises it.
   placeOnScreen(this);
   showMaximized();
@@ -124,7 +127,10 @@ void PrintView::showView() {
   activateWindow();
 }
 
-void PrintView::hideView() { hide(); }
+void PrintView::hideView() {
+  hide();
+  m_chart->setDrawnOnRequest(true);
+}
 
 void PrintView::setFileLabel(const QString& text) { m_label2->setText(text); }
 
@@ -147,6 +153,7 @@ bool PrintView::paintPage(QPaintDevice& device) {
   painter.fillRect(QRectF(QPointF(0, 0), design), palette().color(QPalette::Window));
 
   const QRectF chart = ChartPlace.onPage();
+  m_chart->drawPending();
   painter.save();
   painter.translate(chart.topLeft());
   painter.setClipRect(QRectF(QPointF(0, 0), chart.size()));

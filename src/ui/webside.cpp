@@ -59,7 +59,7 @@ WebSide::WebSide(const ProgramLocation& location, Sources sources, const WebSett
       m_token(settings.token),
       m_days(location.logFolder()),
       m_chartPng(std::make_unique<ChartPng>()),
-      m_charts(m_days, *m_chartPng, [this] { return m_uptime.elapsed(); }),
+      m_charts(m_days, *m_chartPng, [this] { return m_uptime.elapsed(); }, sources.shownRows),
       m_router(std::make_unique<WebRouter>(m_token, m_snapshot, m_days, m_charts)),
       m_server(std::make_unique<WebServer>(*m_router)) {
   m_uptime.start();

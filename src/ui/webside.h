@@ -14,6 +14,7 @@
 class ChartPng;
 class Clock;
 class DailyLog;
+class HeldRows;
 class PanelLink;
 class PanelSetup;
 class SamplingCycle;
@@ -37,6 +38,7 @@ public:
     SamplingCycle& cycle;
     DailyLog& log;  // reports each line it wrote or lost
     const Clock& clock;
+    const HeldRows* shownRows = nullptr;  // the rows of the file the graph view holds
   };
 
   // Reads <folder>/<name>Web.ini and starts listening. Nothing happens

@@ -2,6 +2,7 @@
 
 #include "graph/cautodata4p.h"
 #include "graph/grafreaderror.h"
+#include "graph/heldrows.h"
 #include "web/chartpainter.h"
 
 #include <algorithm>
@@ -20,8 +21,19 @@ GrafData chartData(const QByteArray& bytes) {
 }  // namespace
 
 ChartImages::ChartImages(const DayFiles& days, ChartPainter& painter,
-                         std::function<qint64()> monotonicMs)
-    : m_days(days), m_painter(painter), m_monotonicMs(std::move(monotonicMs)) {}
+                         std::function<qint64()> monotonicMs, const HeldRows* held)
+    : m_days(days), m_painter(painter), m_monotonicMs(std::move(monotonicMs)), m_held(held) {}
+
+std::optional<GrafData> ChartImages::rowsOf(const FileInFolder& file) const {
+  if (m_held) {
+    if (std::optional<GrafData> held = m_held->rowsOf(file.identity(), ValueColumns)) return held;
+  }
+  // The bytes as far as the size when opened: a line appended meanwhile
+  // makes the next request draw again rather than keep a stale image.
+  const std::optional<QByteArray> bytes = DayFiles::readAll(file);
+  if (!bytes) return std::nullopt;
+  return chartData(*bytes);
+}
 
 int ChartImages::widthFor(int requested) {
   const int clamped = std::clamp(requested, MinWidth, MaxWidth);
@@ -48,11 +60,9 @@ ChartImages::Result ChartImages::png(const QString& day, int width, const std::a
     if (cached != m_images.end()) return {Outcome::Image, cached->png};
     return {Outcome::Busy, {}};
   }
-  const std::optional<QByteArray> bytes = DayFiles::readAll(*file);
-  if (!bytes) return {Outcome::NoDayFile, {}};
-  // The bytes as far as the size when opened: a line appended meanwhile
-  // makes the next request draw again rather than keep a stale image.
-  Image image{day, width, caption, stamp, m_painter.png(chartData(*bytes), width, caption)};
+  const std::optional<GrafData> rows = rowsOf(*file);
+  if (!rows) return {Outcome::NoDayFile, {}};
+  Image image{day, width, caption, stamp, m_painter.png(*rows, width, caption)};
   m_lastDrawMs = m_monotonicMs();
   ++m_draws;
   if (cached != m_images.end()) m_images.erase(cached);

@@ -9,6 +9,7 @@
 #include <list>
 #include <optional>
 
+class HeldRows;
 
 // The chart images of day files, drawn at most once per change of the day
 // file and width, and kept in a small cache (the latest MaxImages). Widths
@@ -31,8 +32,10 @@ public:
     QByteArray png;
   };
 
-  // monotonicMs: a clock in milliseconds that never goes back.
-  ChartImages(const DayFiles& days, ChartPainter& painter, std::function<qint64()> monotonicMs);
+  // monotonicMs: a clock in milliseconds that never goes back. held: rows
+  // the program holds, taken instead of reading a day file in the same state.
+  ChartImages(const DayFiles& days, ChartPainter& painter, std::function<qint64()> monotonicMs,
+              const HeldRows* held = nullptr);
 
   Result png(const QString& day, int width, const std::array<QString, 4>& labels);
   int draws() const { return m_draws; }
@@ -41,6 +44,10 @@ public:
   static int widthFor(int requested);
 
 private:
+  // The rows of an open day file: those held when it is the file held, in
+  // the same state; else read from it. Nothing when it cannot be read.
+  std::optional<GrafData> rowsOf(const FileInFolder& file) const;
+
   struct Image {
     QString day;
     int width;
@@ -52,6 +59,7 @@ private:
   const DayFiles& m_days;
   ChartPainter& m_painter;
   std::function<qint64()> m_monotonicMs;
+  const HeldRows* m_held;
   std::list<Image> m_images;  // the latest used first
   std::optional<qint64> m_lastDrawMs;
   int m_draws = 0;

@@ -95,6 +95,32 @@ TEST_F(FileInFolderTest, FollowsALinkedFolderButNotALinkedFile) {
 }
 #endif
 
+// The identity looked up by path is the open file's, and tells a file grown,
+// cut back or replaced from the one before.
+TEST_F(FileInFolderTest, IdentityByPathIsTheOpenFilesAndFollowsChanges) {
+  const fs::path day = log() / "240305.txt";
+  put(day, "first\r\n");
+  const auto first = identityOf(day);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, FileInFolder::open(log(), "240305.txt", AnySize)->identity());
+
+  { std::ofstream(day, std::ios::binary | std::ios::app) << "second\r\n"; }
+  const auto grown = identityOf(day);
+  ASSERT_TRUE(grown.has_value());
+  EXPECT_EQ(grown->size, first->size + 8);
+  EXPECT_EQ(grown->index, first->index);
+
+  put(m_dir / "new.txt", "first\r\n");
+  fs::rename(m_dir / "new.txt", day);
+  const auto replaced = identityOf(day);
+  ASSERT_TRUE(replaced.has_value());
+  EXPECT_NE(replaced->index, first->index) << "the file in the name's place is another";
+
+  fs::create_directory(log() / "folder.txt");
+  EXPECT_FALSE(identityOf(log() / "folder.txt").has_value());
+  EXPECT_FALSE(identityOf(log() / "240306.txt").has_value());
+}
+
 TEST_F(FileInFolderTest, ReadsTheFileItOpenedWhateverBecomesOfTheName) {
   put(log() / "240305.txt", "first");
   const auto file = FileInFolder::open(log(), "240305.txt", AnySize);

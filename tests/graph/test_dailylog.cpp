@@ -108,6 +108,27 @@ TEST_F(DailyLogTest, AppendsAndNeverRewrites) {
             existing + "\"08:15\",1,2,3,4\r\n\"08:16\",5,6,7,8\r\n");
 }
 
+// The report tells whoever holds the file's rows what the append did: the
+// line's bytes, and the file's identity just before and after it.
+TEST_F(DailyLogTest, ReportCarriesTheLineAndTheFilesIdentityAroundIt) {
+  m_log.WriteLog({1, 2, 3, 4});
+  m_log.WriteLog({5, 6, 7, 8});
+  ASSERT_EQ(m_reports.size(), 2u);
+  const LogWrite& created = m_reports[0].write;
+  EXPECT_EQ(created.line, "\"08:15\",1,2,3,4\r\n");
+  EXPECT_FALSE(created.before.has_value()) << "no file before the first line";
+  ASSERT_TRUE(created.after.has_value());
+  EXPECT_EQ(created.after->size, quint64(created.line.size()));
+
+  const LogWrite& second = m_reports[1].write;
+  EXPECT_EQ(second.line, "\"08:15\",5,6,7,8\r\n");
+  ASSERT_TRUE(second.before.has_value());
+  EXPECT_EQ(*second.before, *created.after);
+  ASSERT_TRUE(second.after.has_value());
+  EXPECT_EQ(second.after->index, second.before->index);
+  EXPECT_EQ(second.after->size, quint64(readFile(dayFile("240305")).size()));
+}
+
 TEST_F(DailyLogTest, MissingFolderIsCreatedAgain) {
   m_log.WriteLog({1, 2, 3, 4});
   ASSERT_TRUE(QDir(logFolder()).removeRecursively());

@@ -1,7 +1,8 @@
 #include "core/grafdata.h"
 
-#include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -87,6 +88,33 @@ TEST(GrafDataTest, CopiesAreIndependent) {
   grown.appendRow("3", values);
   EXPECT_EQ(original.rowCount(), 3);
   EXPECT_EQ(grown.rowCount(), 4);
+}
+
+// Taking the last row away leaves the matrix of the rows before, whatever
+// texts they share, and a copy that shared the cells keeps its own.
+TEST(GrafDataTest, RemovingTheLastRowLeavesTheRowsBefore) {
+  const float values[] = {1, 2};
+  GrafData shared(0, 2);
+  for (const char* text : {"08:00", "08:00", "08:10", ""}) shared.appendRow(text, values);
+  const GrafData before = shared;
+
+  const struct {
+    const char* name;
+    int removed;
+  } cases[] = {{"one", 1}, {"down to rows that share a text", 2}, {"all", 4}, {"more than there are", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData data = before;
+    for (int i = 0; i < c.removed; ++i) data.removeLastRow();
+    const int rows = std::max(4 - c.removed, 0);
+    EXPECT_EQ(data, before.rows(0, rows));
+    data.appendRow("08:20", values);
+    EXPECT_EQ(data.label(rows), QStringLiteral("08:20"));
+    EXPECT_EQ(data.value(rows, 2), 2.0f);
+    if (rows > 0) EXPECT_EQ(data.label(0), QStringLiteral("08:00"));
+  }
+  EXPECT_EQ(before.rowCount(), 4);
+  EXPECT_EQ(before.label(2), QStringLiteral("08:10"));
 }
 
 TEST(GrafDataTest, RowsCopiesAStretch) {

@@ -1,14 +1,25 @@
 #include "graph/graphview.h"
 
+#include "core/programlocation.h"
 #include "core/timer.h"
+#include "graph/cautodata4p.h"
+#include "graph/dailylog.h"
+#include "durable/nativepath.h"
 #include "fakechart.h"
 #include "testsupport/fakes.h"
 #include "logfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -359,5 +370,155 @@ TEST_F(GraphViewTest, LoadAfterScrollingShowsTheWholeFile) {
   EXPECT_EQ(m_screen.rowCount(), 12);
   EXPECT_EQ(m_view.hScrollValue(), 5);
 }
+
+// What changes the day file between two live refreshes.
+enum class Change {
+  OwnLine,      // the daily log appends the period's line
+  OtherWriter,  // another program appends a line
+  CutBack,      // another program cuts the last line off
+  CutMidLine,   // another program cuts the last line short, leaving no line end
+  Replaced,     // another program puts a new file in its place
+  Nothing,
+};
+
+// The live refresh after each change gives the screen chart, the print
+// view's chart and the web image exactly the rows of two fresh reads of the
+// file: the screen and the page what GetGraf1 reads, the web image what
+// parse makes of the bytes.
+class LiveRefreshRows : public GraphViewTest {
+protected:
+  LiveRefreshRows() {
+    QDir().mkpath(m_location.logFolder());
+    QObject::connect(&m_log, &DailyLog::logWritten, &m_log, [this](const LogWrite& write) {
+      m_view.logAppended(write);
+      m_view.setLabelGrafSet3(write.logFile);
+      m_view.C_GrafUpisTrenutni();
+    });
+  }
+
+  // The clock's day: each case of a table starts on a day of its own.
+  QString dayFile() const { return m_location.logFolder() + m_clock.now().toString("/yyMMdd") + ".txt"; }
+
+  void apply(Change change) {
+    switch (change) {
+      case Change::OwnLine:
+        m_log.WriteLog({21.5f, -3.25f, 0.0f, std::numeric_limits<float>::quiet_NaN()});
+        return;
+      case Change::OtherWriter:
+        append(logLine(500));
+        break;
+      case Change::CutBack:
+        ASSERT_TRUE(QFile::resize(dayFile(), QFileInfo(dayFile()).size() - logLine(0).size()));
+        break;
+      case Change::CutMidLine:
+        ASSERT_TRUE(QFile::resize(dayFile(), QFileInfo(dayFile()).size() - 4));
+        break;
+      case Change::Replaced: {
+        const QString other = m_location.logFolder() + "/new.txt";
+        ASSERT_TRUE(writeFile(other, logLines(7, 300)));
+        ASSERT_TRUE(QFile::remove(dayFile()));
+        ASSERT_TRUE(QFile::rename(other, dayFile()));
+        break;
+      }
+      case Change::Nothing:
+        break;
+    }
+    liveRefresh(dayFile());
+  }
+
+  void append(const QByteArray& bytes) {
+    QFile file(dayFile());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+
+  void expectTwoFreshReads() {
+    GrafData first;
+    GrafData second;
+    const CAutoData4P reader;
+    EXPECT_EQ(m_screen.data(), reader.GetGraf1(dayFile(), 4, first)) << "screen";
+    EXPECT_EQ(m_print.data(), reader.GetGraf1(dayFile(), 4, second)) << "page";
+    EXPECT_EQ(m_grafData, first);
+    const std::optional<FileIdentity> version = identityOf(nativePath(dayFile()));
+    ASSERT_TRUE(version.has_value());
+    const std::optional<GrafData> web = m_view.shownRows().rowsOf(*version, 4);
+    ASSERT_TRUE(web.has_value()) << "the rows shown are held for the web image";
+    EXPECT_EQ(*web, CAutoData4P::parse(readFile(dayFile()), 4)) << "web image";
+  }
+
+  ProgramLocation m_location{m_dir.path(), QStringLiteral("Probe")};
+  FakeClock m_clock;
+  DailyLog m_log{m_location, m_clock};
+};
+
+TEST_F(LiveRefreshRows, EqualTwoFreshReadsAfterEveryChange) {
+  const struct {
+    const char* name;
+    std::vector<Change> changes;
+  } cases[] = {
+      {"the program's own line", {Change::OwnLine}},
+      {"the program's lines, period after period", {Change::OwnLine, Change::OwnLine, Change::OwnLine}},
+      {"a line appended by another writer", {Change::OtherWriter}},
+      {"another writer's line, then the program's", {Change::OtherWriter, Change::OwnLine}},
+      {"the program's line, then another writer's", {Change::OwnLine, Change::OtherWriter}},
+      {"the file cut back", {Change::CutBack}},
+      {"the file cut back, then the program's line", {Change::CutBack, Change::OwnLine}},
+      {"the last line cut short, then the program's line", {Change::CutMidLine, Change::OwnLine}},
+      {"the file replaced", {Change::Replaced}},
+      {"the file replaced, then the program's line", {Change::Replaced, Change::OwnLine}},
+      {"nothing changed", {Change::OwnLine, Change::Nothing}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_clock.advanceSeconds(24 * 3600);
+    ASSERT_TRUE(writeFile(dayFile(), logLines(20)));
+    liveRefresh(dayFile());
+    for (const Change change : c.changes) {
+      apply(change);
+      expectTwoFreshReads();
+    }
+  }
+}
+
+// The program's own lines come in while refreshes wait for the event loop:
+// the one refresh then adds them all.
+TEST_F(LiveRefreshRows, CoalescedRefreshAddsEveryLineWritten) {
+  FreeMomentTimer timer;
+  m_view.setRefreshTimer(timer);
+  ASSERT_TRUE(writeFile(dayFile(), logLines(20)));
+  liveRefresh(dayFile());
+  for (int i = 0; i < 3; ++i) apply(Change::OwnLine);
+  EXPECT_EQ(m_screen.dataSets, 1) << "the refreshes wait";
+  timer.loopIsFree();
+  EXPECT_EQ(m_screen.rowCount(), 20 - 1 + 3 + 1) << "the first line names the columns; an empty row ends";
+  expectTwoFreshReads();
+}
+
+#ifdef Q_OS_UNIX
+// A file whose identity is what the program last saw is taken from memory:
+// bytes changed in place under the same size and time are not read.
+TEST_F(LiveRefreshRows, FileOfTheSameIdentityIsNotReadAgain) {
+  ASSERT_TRUE(writeFile(dayFile(), logLines(20)));
+  liveRefresh(dayFile());
+  apply(Change::OwnLine);
+  const GrafData shown = m_screen.data();
+
+  struct stat before {};
+  ASSERT_EQ(::stat(dayFile().toLocal8Bit().constData(), &before), 0);
+  QByteArray bytes = readFile(dayFile());
+  bytes.replace(logLine(3), logLine(3).replace(',', ';'));  // row 3 passed over by a read
+  {
+    QFile file(dayFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dayFile().toLocal8Bit().constData(), times, 0), 0);
+
+  liveRefresh(dayFile());
+  EXPECT_EQ(m_screen.data(), shown);
+  EXPECT_EQ(m_screen.dataSets, 3) << "the charts are loaded all the same";
+}
+#endif
 
 }  // namespace

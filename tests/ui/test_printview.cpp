@@ -170,6 +170,30 @@ TEST(PrintViewPage, ChartIsDrawnInThePrintColours) {
   }
 }
 
+// The hidden view's chart takes the rows of every load but makes its lines
+// only for a page, or while the view is shown.
+TEST(PrintViewPage, ChartLinesAreMadeOnlyForThePageOrWhileShown) {
+  PrintView view;
+  ChartWidget& chart = view.chtPrintGraf1();
+  const auto points = [&chart] { return chart.graphCount() == 4 ? chart.graph(3)->data()->size() : -1; };
+  chart.setData(dayRows(6));
+  EXPECT_EQ(chart.rowCount(), 7);
+  EXPECT_EQ(points(), -1) << "no lines while hidden";
+  QImage image(QSize(1067, 835), QImage::Format_RGB32);
+  ASSERT_TRUE(view.paintPage(image));
+  EXPECT_EQ(points(), 6);
+
+  view.showView();
+  chart.setData(dayRows(8));
+  EXPECT_EQ(points(), 8) << "shown, the chart follows every load";
+  view.hideView();
+  chart.setData(dayRows(3));
+  EXPECT_EQ(points(), 8);
+  view.showView();
+  EXPECT_EQ(points(), 3);
+  view.hideView();
+}
+
 // The page of a day with a cold morning: the values and the time labels stand
 // above the legend line, nothing of the chart lies under it, the labels name
 // whole hours, every value label shows whole below the header with the plot
@@ -185,15 +209,15 @@ TEST(PrintViewPage, ChartShowsAboveTheLegendLine) {
   chart.setData(CAutoData4P::parse(coldMorningLog(), 4));
   ASSERT_EQ(chart.rowCount(), DayRows + 1);
 
-  // The chart alone, drawn as the page draws it; then the page, whose layout
-  // of the chart the geometry below reads.
+  // The page, whose layout of the chart the geometry below reads; then the
+  // chart alone, drawn as the page draws it.
+  QImage page(QSize(twipsAt(16005, Dpi), twipsAt(12525, Dpi)), QImage::Format_RGB32);
+  ASSERT_TRUE(view.paintPage(page));
   QImage alone(chartPlace.size(), QImage::Format_RGB32);
   {
     QCPPainter painter(&alone);
     chart.toPainter(&painter, alone.width(), alone.height());
   }
-  QImage page(QSize(twipsAt(16005, Dpi), twipsAt(12525, Dpi)), QImage::Format_RGB32);
-  ASSERT_TRUE(view.paintPage(page));
 
   const int headerBottom = twipsAt(255, Dpi);  // Label1 and Label2 lie over the chart's head
   expectValueLabelsShowWhole(chart, page, chartPlace.topLeft(),

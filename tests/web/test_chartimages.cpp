@@ -2,6 +2,9 @@
 // bounded cache, and never drawn back to back.
 #include "webfixture.h"
 
+#include "graph/heldrows.h"
+#include "durable/nativepath.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +79,46 @@ TEST_F(ChartCache, NoDayFileNoImage) {
   EXPECT_EQ(draw("240305").outcome, ChartImages::Outcome::NoDayFile);
   f.writeLog("240305.txt", "no list of columns\r\n");
   EXPECT_EQ(draw("240305").png, "rows=0 width=800 05.03.2024 Boiler");
+}
+
+// Rows the program holds of one file in one state, as the graph view holds
+// the day it shows.
+class FakeHeldRows : public HeldRows {
+public:
+  std::optional<GrafData> rowsOf(const FileIdentity& version, int colCount) const override {
+    ++asked;
+    if (!(version == held) || colCount != 4) return std::nullopt;
+    return rows;
+  }
+  FileIdentity held;
+  GrafData rows{7, 4};
+  mutable int asked = 0;
+};
+
+// The day the graph view holds, unchanged since, is drawn from its rows; any
+// other day or state is read from its file.
+TEST(ChartImagesOfTheHeldDay, TakeTheHeldRowsOnlyForTheFileInTheStateHeld) {
+  const struct {
+    const char* name;
+    bool sameState;  // the held version is the day file's as it stands
+    const char* drawn;
+  } cases[] = {
+      {"the day held, unchanged", true, "rows=7 width=800 05.03.2024 Boiler"},
+      {"the day held, changed since", false, "rows=3 width=800 05.03.2024 Boiler"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RouterFixture f;
+    FakeHeldRows held;
+    ChartImages charts(f.days, f.painter, [&f] { return f.clockMs; }, &held);
+    f.writeLog("240305.txt", TwoRows);
+    const std::optional<FileIdentity> version = identityOf(nativePath(f.logFolder + "/240305.txt"));
+    ASSERT_TRUE(version.has_value());
+    held.held = *version;
+    if (!c.sameState) ++held.held.size;
+    EXPECT_EQ(charts.png("240305", 800, {"Boiler", "Room", "C:", "D:"}).png, c.drawn);
+    EXPECT_EQ(held.asked, 1);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "graph/heldrows.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+class FileHoles;
+struct LogWrite;
+
+// The log file the graph view shows, as last read, with its rows: the read
+// of a load comes from memory while the file is still what the program last
+// read or wrote. A load reads the file when it is another file or column
+// count, or when its identity (volume, file, size, time of change) is not
+// the one the program last saw: another program appended to it, cut it back
+// or replaced it. The program's own lines (LogWrite) are added to the rows
+// held when the file's identity just before each of them was the one held
+// and the file grew by exactly that line after a line end; any other change
+// reads the file again. (A rewrite in place that keeps the size, within one
+// step of the file system's clock, keeps the identity too and goes unseen.)
+class HeldDay : public HeldRows {
+public:
+  void setFileHoles(const FileHoles* holes) { m_holes = holes; }
+
+  // What CAutoData4P::GetGraf1 gives for the file now, and likewise throws.
+  GrafData GetGraf1(const QString& path, int colCount, GrafData& grafData);
+
+  // A line the daily log appended (or lost); taken into the rows held at
+  // the next GetGraf1 of its file.
+  void appended(const LogWrite& write);
+
+  std::optional<GrafData> rowsOf(const FileIdentity& version, int colCount) const override;
+
+private:
+  struct Held {
+    QString path;
+    int colCount;
+    FileIdentity version;
+    GrafData rows;  // the file's own rows: never a matrix kept from an earlier file
+    bool endsWithLineEnd;
+  };
+  struct Append {
+    FileIdentity before;
+    FileIdentity after;
+    QByteArray line;
+  };
+
+  // The rows held brought up to `now` through the appends noted; false
+  // when the file changed in any other way.
+  bool catchUp(const FileIdentity& now);
+
+  const FileHoles* m_holes = nullptr;
+  std::optional<Held> m_held;
+  std::vector<Append> m_appends;  // to the file held, since it was last brought up to date
+};
