@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/timer.h"
 #include "graph/chart.h"
+#include "graph/timestretches.h"
 
 #include <algorithm>
 #include <exception>
@@ -121,7 +122,7 @@ void GraphView::HScroll1_Change(int value) {
   // The window copies rows h..h+v and the chart keeps the first v of them; a
   // window that reaches past the last row leaves the chart as it was.
   if (qint64(h) + v >= data.rowCount()) return;
-  m_screen.setData(data.rows(h, v + 1));
+  m_screen.setWindow(data.rows(h, v + 1), TimeStretches::usualSpacingOf(data));
   m_screen.setRowCount(v);
 }
 

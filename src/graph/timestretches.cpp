@@ -26,23 +26,29 @@ int TimeStretches::minuteOfDay(QByteArrayView text) {
   return 60 * hours + minutes;
 }
 
-TimeStretches::TimeStretches(const GrafData& data) {
+double TimeStretches::usualSpacingOf(const GrafData& data) {
+  std::vector<int> steps;
+  int before = -1;
+  for (int row = 0; row < data.rowCount(); ++row) {
+    const int minute = minuteOfDay(data.labelBytes(row));
+    if (minute < 0) continue;
+    if (before >= 0 && minute > before) steps.push_back(minute - before);
+    before = minute;
+  }
+  return median(std::move(steps));
+}
+
+TimeStretches::TimeStretches(const GrafData& data, std::optional<double> usualSpacing) {
   const int rows = data.rowCount();
   std::vector<int> minutes(static_cast<std::size_t>(rows));
   for (int row = 0; row < rows; ++row) minutes[std::size_t(row)] = minuteOfDay(data.labelBytes(row));
 
-  // The timed rows in order, and the steps between them.
+  // The timed rows in order.
   std::vector<int> timed;
-  std::vector<int> steps;
   for (int row = 0; row < rows; ++row) {
-    if (minutes[std::size_t(row)] < 0) continue;
-    if (!timed.empty()) {
-      const int step = minutes[std::size_t(row)] - minutes[std::size_t(timed.back())];
-      if (step > 0) steps.push_back(step);
-    }
-    timed.push_back(row);
+    if (minutes[std::size_t(row)] >= 0) timed.push_back(row);
   }
-  m_usualSpacing = median(std::move(steps));
+  m_usualSpacing = usualSpacing ? *usualSpacing : usualSpacingOf(data);
 
   // Places: each run of rows of one minute spread evenly over that minute.
   m_places.assign(std::size_t(rows), NoPlace);

@@ -2,6 +2,7 @@
 
 #include "core/grafdata.h"
 
+#include <optional>
 #include <vector>
 
 // Where the rows of a log matrix stand in the day, and where the record
@@ -32,7 +33,13 @@ public:
     bool setBack;  // begins earlier than the stretch before ends
   };
 
-  explicit TimeStretches(const GrafData& data);
+  // usualSpacing: the spacing outages are judged by, in minutes; without
+  // it, that of these rows. A few rows scrolled into view are judged by
+  // the whole day's, as they say too little of the period on their own.
+  explicit TimeStretches(const GrafData& data, std::optional<double> usualSpacing = std::nullopt);
+
+  // The usual spacing of the rows of data, without placing them.
+  static double usualSpacingOf(const GrafData& data);
 
   // Minutes since midnight; NaN for a row without a place.
   double placeOf(int row) const;

@@ -94,6 +94,13 @@ void ChartWidget::applyHeadRoom() {
 
 void ChartWidget::setData(const GrafData& data) {
   m_data = data;
+  m_usualSpacing.reset();
+  showData();
+}
+
+void ChartWidget::setWindow(const GrafData& rows, double usualSpacing) {
+  m_data = rows;
+  m_usualSpacing = usualSpacing;
   showData();
 }
 
@@ -143,7 +150,7 @@ void ChartWidget::showData() {
 void ChartWidget::makeLines() {
   const int rows = m_data.rowCount();
   const int series = m_data.colCount();
-  m_times = TimeStretches(m_data);
+  m_times = TimeStretches(m_data, m_usualSpacing);
 
   // A short stretch (a scrolled window) marks its points, so that a value
   // between two empty cells shows.

@@ -40,6 +40,7 @@ public:
   ~ChartWidget() override;
 
   void setData(const GrafData& data) override;
+  void setWindow(const GrafData& rows, double usualSpacing) override;
   int rowCount() const override { return m_data.rowCount(); }
   void setRowCount(int rows) override;
 
@@ -75,6 +76,7 @@ private:
   ChartLook m_look;
   GrafData m_data;
   TimeStretches m_times;
+  std::optional<double> m_usualSpacing;  // a window's: the whole log's
   QSharedPointer<TimeTicker> m_ticker;
   QSharedPointer<QCPAxisTickerFixed> m_valueTicker;
   int m_basePadding;  // of the time axis, below its labels

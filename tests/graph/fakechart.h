@@ -13,6 +13,10 @@ public:
     m_data = data;
     ++dataSets;
   }
+  void setWindow(const GrafData& rows, double spacing) override {
+    setData(rows);
+    usualSpacing = spacing;
+  }
   int rowCount() const override { return m_data.rowCount(); }
   void setRowCount(int rows) override {
     if (rows < m_data.rowCount()) m_data = m_data.rows(0, rows);
@@ -28,6 +32,7 @@ public:
   }
 
   int dataSets = 0;
+  double usualSpacing = 0;  // the spacing of the last window set
   int rowCountSets = 0;
 
 private:

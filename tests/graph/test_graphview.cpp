@@ -234,6 +234,19 @@ TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
   }
 }
 
+// A window scrolled across an outage is told the day's usual spacing, so
+// that it breaks there as the whole day's chart does; its own three rows
+// would make the outage their usual step.
+TEST_F(GraphViewTest, AWindowAcrossAnOutageIsJudgedByTheDaysSpacing) {
+  const QString path = m_dir.filePath("240305.txt");
+  ASSERT_TRUE(writeFile(path, logLines(20) + logLines(20, 360)));  // 00:19, then 06:00
+  liveRefresh(path);
+  m_view.setVScroll1(3);
+  m_view.HScroll1_Change(17);
+  EXPECT_EQ(m_screen.labels(), (std::vector<QString>{"00:18", "00:19", "06:00"}));
+  EXPECT_DOUBLE_EQ(m_screen.usualSpacing, 1.0);
+}
+
 // The scroll window: with R matrix rows (R - 1 data rows and the empty row)
 // and window size V, positions 0..R-V-1 show rows H..H+V-1; any other
 // position leaves the chart as it was.

@@ -38,6 +38,7 @@ TEST_P(TimeStretchesTable, BreaksWhereTheRecordBreaks) {
   const StretchCase& c = GetParam();
   const TimeStretches times(rowsAt(c.times));
   EXPECT_DOUBLE_EQ(times.usualSpacing(), c.usualSpacing);
+  EXPECT_DOUBLE_EQ(TimeStretches::usualSpacingOf(rowsAt(c.times)), c.usualSpacing);
   ASSERT_EQ(times.stretches().size(), c.stretches.size());
   for (std::size_t i = 0; i < c.stretches.size(); ++i) {
     SCOPED_TRACE(i);
@@ -76,6 +77,18 @@ INSTANTIATE_TEST_SUITE_P(
         StretchCase{"OneMinuteOnly", {"08:00", "08:00", "08:00"}, 0, {{0, 2, false}}},
         StretchCase{"NoTimes", {"a", "b"}, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Three rows scrolled into view across an outage: on their own, the long
+// step weighs in their median and hides the outage; by the day's spacing
+// the line breaks there.
+TEST(TimeStretchesWindow, AFewRowsAreJudgedByTheDaysSpacing) {
+  const GrafData window = rowsAt({"05:59", "12:00", "12:01"});
+  EXPECT_EQ(TimeStretches(window).stretches().size(), 1u);
+  const TimeStretches byTheDay(window, 1.0);
+  EXPECT_DOUBLE_EQ(byTheDay.usualSpacing(), 1.0);
+  ASSERT_EQ(byTheDay.stretches().size(), 2u);
+  EXPECT_EQ(byTheDay.stretches()[1].first, 1);
+}
 
 // Rows of one minute stand evenly within it; a row without a time has no place.
 TEST(TimeStretchesPlaces, RowsOfOneMinuteSpreadOverIt) {

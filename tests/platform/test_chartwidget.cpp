@@ -229,6 +229,25 @@ TEST(ChartWidgetData, AnOutageBreaksTheLine) {
   EXPECT_EQ(points[4].key, 720);
 }
 
+// A window of a few rows across an outage breaks where the day's spacing
+// says, also once cut to its row count; a whole matrix set afterwards is
+// judged by its own rows again.
+TEST(ChartWidgetData, AWindowBreaksByTheSpacingItIsGiven) {
+  GrafData window = timedRows(2, 60, 5 * 3600);
+  window = window.rows(0, 2);
+  const float values[] = {7, 7, 7, 7};
+  window.appendRow(QByteArrayView("12:00"), values);
+  window.appendRow(QByteArrayView("12:01"), values);  // cut off by the row count
+  ChartWidget chart(ChartLook::screen());
+  chart.setWindow(window, 1.0);
+  chart.setRowCount(3);
+  chart.drawPending();
+  EXPECT_EQ(chart.times().stretches().size(), 2u);
+  chart.setData(window.rows(0, 3));
+  chart.drawPending();
+  EXPECT_EQ(chart.times().stretches().size(), 1u);
+}
+
 // Whatever the number of rows and the chart's width, the labels stand at
 // whole stretches of time, never overlap, and name their time.
 TEST(ChartWidgetLabels, WholeTimesThatNeverOverlap) {
