@@ -109,13 +109,15 @@ void StatusStrip::setPortRefused(const QString& portName) {
   changed();
 }
 
-// Told while the port is lost, and once the reading is older than two
-// periods; while it is fresh the readouts speak for themselves.
+// Told while the port is lost or sampling is stopped, when no reading
+// follows, and once the reading is older than two periods; while it is
+// fresh the readouts speak for themselves.
 QString StatusStrip::readingNotice() const {
   const bool lost = m_portLost || !m_refusedPort.isEmpty();
   if (!m_lastReading.isValid()) return lost ? QStringLiteral("No reading yet") : QString();
   const qint64 age = m_now.isValid() ? m_lastReading.secsTo(m_now) : 0;
-  if (!lost && (m_periodSeconds <= 0 || age <= qint64(OldAfterPeriods) * m_periodSeconds)) return {};
+  const bool old = m_periodSeconds > 0 && age > qint64(OldAfterPeriods) * m_periodSeconds;
+  if (!lost && !m_samplingStopped && !old) return {};
   const QString at = m_lastReading.date() == m_now.date() || !m_now.isValid()
                          ? m_lastReading.toString(u"HH:mm:ss")
                          : m_lastReading.toString(u"dd.MM.yyyy HH:mm:ss");

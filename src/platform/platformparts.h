@@ -18,6 +18,7 @@ struct PlatformParts {
   Timer* mainTimer = nullptr;  // MainTimer: 1000 ms, periodic
   Timer* timerCom = nullptr;   // TimerCom: 3000 ms, one-shot
   Timer* refreshTimer = nullptr;  // 0 ms, one-shot: the event loop's next free moment
+  Timer* stripClock = nullptr;  // 10 000 ms, periodic: the status strip's time while sampling is stopped
   SerialPort* port = nullptr;  // MSComm1
   PortInfo* portInfo = nullptr;  // which device stands behind the port's path
   EventPause* pause = nullptr;  // the pauses that handle pending events

@@ -19,6 +19,7 @@ class PageSource;
 class QtPlatform {
 public:
   static constexpr int MainTimerMs = 1000;
+  static constexpr int StripClockMs = 10000;
 
   QtPlatform(const ProgramLocation& location, const PlatformParts& given);
 
@@ -35,6 +36,7 @@ private:
   QtTimer m_mainTimer;
   QtTimer m_timerCom;
   QtTimer m_refreshTimer;
+  QtTimer m_stripClock;
   QtSerialPort m_port;
   SystemPortInfo m_portInfo;
   QtEventPause m_pause;

@@ -150,11 +150,14 @@ void KelvorasApp::connectMenus() {
   });
   connect(&m_frmMain, &MainWindow::viewSavedRequested, this, [this] { m_graph->view.C_GrafUpias(); });
   connect(&m_frmMain, &MainWindow::printGraphRequested, this, [this] { m_print->requests.Command2(); });
-  // Each tick tells the strip the time, so the last reading's age follows.
+  // Each tick tells the strip the time, so the last reading's age follows;
+  // the strip's own clock does while sampling is stopped and nothing ticks.
   connect(&m_cycle, &SamplingCycle::statusTextChanged, this, [this] {
     m_statusStrip.setSamplingPeriod(m_cycle.periodSeconds());
     m_statusStrip.setNow(m_platform.clock->now());
   });
+  m_platform.stripClock->setTimeoutHandler([this] { m_statusStrip.setNow(m_platform.clock->now()); });
+  m_platform.stripClock->start();
   connect(&m_cycle, &SamplingCycle::cycleEnded, this,
           [this](const QString& now) { m_print->requests.AutoPrintCheck(now); });
 }

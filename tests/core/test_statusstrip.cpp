@@ -173,7 +173,8 @@ TEST(StatusStrip, SaysWherePagesWillGoAfterAChoiceThatWritesFiles) {
 }
 
 // The last complete reading is told once older than two sampling periods,
-// and whenever the port is lost; a refused device is explained first.
+// and whenever the port is lost or sampling is stopped; a refused device is
+// explained first.
 TEST(StatusStrip, TellsTheLastReadingWhenOldOrThePortIsLost) {
   const QDateTime read(QDate(2026, 12, 14), QTime(2, 20, 38));
   const QString refused =
@@ -186,6 +187,7 @@ TEST(StatusStrip, TellsTheLastReadingWhenOldOrThePortIsLost) {
     bool lost;
     QString refusedPort;
     QString text;
+    bool stopped = false;
   } cases[] = {
       {"fresh", read, 10, 18, false, {}, {}},
       {"two periods old is still fresh", read, 36, 18, false, {}, {}},
@@ -200,6 +202,10 @@ TEST(StatusStrip, TellsTheLastReadingWhenOldOrThePortIsLost) {
       {"no reading yet, port open", {}, 0, 18, false, {}, {}},
       {"refused", read, 40, 18, false, "COM1", refused + Sep + "Last reading 02:20:38, 40 s ago"},
       {"refused before any reading", {}, 0, 18, false, "COM1", refused + Sep + "No reading yet"},
+      {"stopped a moment ago", read, 5, 0, false, {}, "Sampling stopped" + Sep + "Last reading 02:20:38, 5 s ago", true},
+      {"stopped for hours", read, 2 * 3600, 0, false, {}, "Sampling stopped" + Sep + "Last reading 02:20:38, 2 h ago",
+       true},
+      {"stopped before any reading", {}, 0, 0, false, {}, "Sampling stopped", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +214,7 @@ TEST(StatusStrip, TellsTheLastReadingWhenOldOrThePortIsLost) {
     if (c.lastReading.isValid()) strip.setLastReading(c.lastReading);
     strip.setPortLost(c.lost);
     strip.setPortRefused(c.refusedPort);
+    strip.setSamplingStopped(c.stopped);
     QSignalSpy changes(&strip, &StatusStrip::textChanged);
     strip.setNow(read.addSecs(c.secondsLater));
     EXPECT_EQ(strip.text(), c.text);

@@ -526,6 +526,7 @@ protected:
     m_given.mainTimer = &m_mainTimer;
     m_given.timerCom = &m_timerCom;
     m_given.refreshTimer = &m_refreshTimer;
+    m_given.stripClock = &m_stripClock;
     m_given.port = &m_port;
     m_given.portInfo = &m_portInfo;
     m_given.pause = &m_pause;
@@ -537,6 +538,7 @@ protected:
   FakeTimer m_mainTimer;
   FakeTimer m_timerCom;
   FreeLoopTimer m_refreshTimer;
+  FakeTimer m_stripClock;
   FakeSerialPort m_port;
   FakePortInfo m_portInfo;  // the same device behind the port's path throughout
   FakePause m_pause;
@@ -611,6 +613,23 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"button_device_back", RequestBy::HiddenButton, true},
                       RequestCase{"button_device_missing", RequestBy::HiddenButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// While sampling is stopped nothing ticks, but the strip's own clock keeps
+// the last reading's age going: an operator back after an hour reads how
+// old the readouts are.
+TEST_F(AppOnFakes, TheLastReadingAgesWhileSamplingIsStopped) {
+  writeFile("Probe.ini", basicSettings(10, ""));
+  start();
+  const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
+  m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
+  ASSERT_TRUE(m_stripClock.isActive());
+  app().frmMain().findChild<QAction*>("mnuStopTimer")->trigger();
+  ASSERT_FALSE(m_mainTimer.isActive());
+
+  m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(12, 0, 30)));
+  m_stripClock.tick();
+  EXPECT_EQ(strip(), "Sampling stopped   |   Last reading 10:00:30, 2 h ago   |   Graph: today's file 240305.txt");
+}
 
 // The status strip follows the port: another device behind the port's name
 // is explained with what takes it, and while the port is lost the strip
