@@ -48,9 +48,13 @@ class WebSide;
 // 4. After the V04 reply PanelLink::periodCompleted carries the four values
 //    to StatusStrip::setLastReading and DailyLog::WriteLog, which appends
 //    the day's line.
-// 5. DailyLog::logWritten points the graph view at the day's file
-//    (GraphView::setLabelGrafSet3), and GraphView::C_GrafUpisTrenutni reads
-//    it into both charts.
+// 5. DailyLog::logWritten hands the line written to GraphView::logAppended,
+//    which notes it for the day held in memory (HeldDay::appended), and
+//    points the graph view at the day's file (GraphView::setLabelGrafSet3);
+//    GraphView::C_GrafUpisTrenutni then loads it: HeldDay::GetGraf1 adds
+//    the line to the rows held, or reads the file when another program
+//    changed it, and the same rows go to the screen chart and to the print
+//    view's chart, which draws them only for a page.
 // 6. At STime + 8, SamplingCycle::cycleEnded runs
 //    PrintRequests::AutoPrintCheck, which reads AutoPrintDone (creating the
 //    settings window hidden when there is none) and may print the page once
