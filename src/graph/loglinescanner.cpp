@@ -1,5 +1,6 @@
 #include "graph/loglinescanner.h"
 
+#include "core/decimalnumber.h"
 #include "graph/logrowreader.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
       }
     }
     if (digits == 0 || digits > 7) return;
-    divisor[col] = LogRowReader::ExactPowersOfTen[point < 0 ? 0 : stop - point - 1];
+    divisor[col] = DecimalNumber::ExactPowersOfTen[point < 0 ? 0 : stop - point - 1];
     // The digits right-aligned in lane col: fields 0 and 1 in the first
     // register, 2 and 3 in the second; bytes 16.. come from the second half.
     int place = 7;

@@ -1,21 +1,16 @@
 #include "graph/logrowreader.h"
 
-#include <charconv>
-#include <cstdint>
+#include "core/decimalnumber.h"
+
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
 constexpr float Empty = std::numeric_limits<float>::quiet_NaN();
 
-constexpr const float* ExactPowersOfTen = LogRowReader::ExactPowersOfTen;
-constexpr int MaxExactPower = LogRowReader::MaxExactPower;
-constexpr std::uint64_t MaxExactMantissa = 1u << 24;
-constexpr int MaxKeptDigits = 19;  // fits an unsigned 64-bit mantissa
-
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 inline const char* skipBlanks(const char* p, const char* end) {
   while (p < end && isBlank(*p)) ++p;
@@ -27,114 +22,31 @@ inline const char* find(const char* p, const char* end, char c) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
+// The bytes of a field as the number reader takes them: nothing passed over.
+class ByteCursor {
+public:
+  ByteCursor(const char* p, const char* end) : m_p(p), m_end(end) {}
+  char peek() const { return m_p < m_end ? *m_p : '\0'; }
+  void take() { ++m_p; }
+  const char* position() const { return m_p; }
+
+private:
+  const char* m_p;
+  const char* m_end;
+};
+
 // Reads a decimal number (optional sign, digits with at most one point,
-// optional exponent) at the start of [p, end). Returns the position after
+// optional E exponent) at the start of [p, end). Returns the position after
 // it, or nullptr when there is no number there or it does not fit a float.
 // No "nan", "inf" or hexadecimal: a log file never holds them.
-const char* readNumberSlow(const char* p, const char* end, float& out) {
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) {
-    negative = *p == '-';
-    ++p;
-  }
-  const char* digitsStart = p;
-  std::uint64_t mantissa = 0;
-  int kept = 0;
-  int exponent = 0;
-  bool anyDigit = false;
-  bool dropped = false;
-  for (; p < end && isDigit(*p); ++p) {
-    anyDigit = true;
-    if (kept < MaxKeptDigits) {
-      mantissa = mantissa * 10 + unsigned(*p - '0');
-      if (mantissa != 0) ++kept;
-    } else {
-      ++exponent;
-      dropped = dropped || *p != '0';
-    }
-  }
-  if (p < end && *p == '.') {
-    for (++p; p < end && isDigit(*p); ++p) {
-      anyDigit = true;
-      if (kept < MaxKeptDigits) {
-        mantissa = mantissa * 10 + unsigned(*p - '0');
-        if (mantissa != 0) ++kept;
-        --exponent;
-      } else {
-        dropped = dropped || *p != '0';
-      }
-    }
-  }
-  if (!anyDigit) return nullptr;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    const char* q = p + 1;
-    bool negativeExponent = false;
-    if (q < end && (*q == '-' || *q == '+')) {
-      negativeExponent = *q == '-';
-      ++q;
-    }
-    if (q < end && isDigit(*q)) {
-      int value = 0;
-      for (; q < end && isDigit(*q); ++q) {
-        if (value < 100000) value = value * 10 + (*q - '0');
-      }
-      exponent += negativeExponent ? -value : value;
-      p = q;
-    }
-  }
-  if (mantissa == 0) {
-    out = negative ? -0.0f : 0.0f;
-    return p;
-  }
-  if (!dropped && mantissa < MaxExactMantissa && exponent >= -MaxExactPower &&
-      exponent <= MaxExactPower) {
-    const float m = float(mantissa);
-    const float v = exponent < 0 ? m / ExactPowersOfTen[-exponent] : m * ExactPowersOfTen[exponent];
-    out = negative ? -v : v;
-    return p;
-  }
-  // Rare forms (many digits, large exponents): the library's exact reader.
-  float v = 0;
-  const auto [last, error] = std::from_chars(digitsStart, p, v, std::chars_format::general);
-  if (last != p) return nullptr;
-  if (error == std::errc::result_out_of_range) {
-    // Too small for a float reads as 0; too large is not a value.
-    if (exponent + kept > 0) return nullptr;
-    v = 0;
-  } else if (error != std::errc()) {
-    return nullptr;
-  }
-  out = negative ? -v : v;
-  return p;
-}
-
-// The same for the numbers a log holds (at most 7 significant digits, no
-// exponent), in one pass; anything else goes to the general reader.
 inline const char* readNumber(const char* p, const char* end, float& out) {
-  const char* const start = p;
-  bool negative = false;
-  if (p < end && (*p == '-' || *p == '+')) {
-    negative = *p == '-';
-    ++p;
-  }
-  std::uint64_t mantissa = 0;  // exact while there are at most MaxKeptDigits digits
-  const char* const whole = p;
-  for (; p < end && isDigit(*p); ++p) mantissa = mantissa * 10 + unsigned(*p - '0');
-  qsizetype digits = p - whole;
-  qsizetype fraction = 0;
-  if (p < end && *p == '.') {
-    const char* const first = ++p;
-    for (; p < end && isDigit(*p); ++p) mantissa = mantissa * 10 + unsigned(*p - '0');
-    fraction = p - first;
-    digits += fraction;
-  }
-  if (digits == 0 || digits > MaxKeptDigits || mantissa >= MaxExactMantissa ||
-      fraction > MaxExactPower || (p < end && (*p == 'e' || *p == 'E'))) {
-    return readNumberSlow(start, end, out);
-  }
-  const float v = float(mantissa) / ExactPowersOfTen[fraction];
-  out = negative ? -v : v;
-  return p;
+  ByteCursor in(p, end);
+  const DecimalNumber number = DecimalNumber::scan(in, false);
+  if (!number.hasDigits()) return nullptr;
+  const std::optional<float> value = number.toFloat();
+  if (!value) return nullptr;
+  out = *value;
+  return in.position();
 }
 
 // Whether p stands at the end of its line: LF, CR LF, a CR at the end of the

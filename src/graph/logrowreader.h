@@ -19,12 +19,6 @@ public:
   // bound of the record reader, which the program's files are written to.
   static constexpr qsizetype MaxLineBytes = RecordItemReader::MaxLineBytes;
 
-  // Powers of ten that a float holds exactly: a mantissa below 2^24 times or
-  // divided by one of them is rounded once, so the result is the nearest float.
-  static constexpr float ExactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  static constexpr int MaxExactPower = 10;
-
   // Reads the line at p into its text and colCount values (NaN for an empty
   // cell). False when it is not a record line: fewer fields, or a value field
   // that is neither empty nor a number. Leaves p within the line.
