@@ -11,7 +11,7 @@
 #include "graph/chartlook.h"
 #include "graph/dailylog.h"
 #include "graph/graphview.h"
-#include "graph/loglinescanner.h"
+#include "graph/logreader.h"
 #include "platform/chartwidget.h"
 #include "ui/printview.h"
 #include "ui/twips.h"
@@ -232,13 +232,13 @@ BENCHMARK(BM_SparseLine)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportA
 // at once (0) against every line read by the rules (1).
 void BM_ScanLines(benchmark::State& state) {
   static const QByteArray bytes = logBytes(1000000);
-  const auto reading = state.range(0) == 0 ? LogLineScanner::Reading::Fast
-                                           : LogLineScanner::Reading::ByRulesOnly;
+  const auto reading = state.range(0) == 0 ? LogReader::Reading::Fast
+                                           : LogReader::Reading::ByRulesOnly;
   int rows = 0;
   for (auto _ : state) {
     GrafData matrix(0, 4);
     matrix.reserve(1000000, 0);
-    LogLineScanner(4, reading).readLines(bytes.constData(), bytes.constData() + bytes.size(), matrix);
+    LogReader(4, reading).readLines(bytes.constData(), bytes.constData() + bytes.size(), matrix);
     rows = matrix.rowCount();
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -1,60 +1,19 @@
 #include "core/decimalnumber.h"
 
 #include <charconv>
-#include <iterator>
-#include <limits>
 #include <system_error>
 
-namespace {
-
-// Powers of ten a type holds exactly, and the mantissas below which it holds
-// every whole number: their product or quotient is rounded once, so it is the
-// nearest value.
-template <class T>
-struct Exact;
-template <>
-struct Exact<float> {
-  static constexpr const float (&Powers)[11] = DecimalNumber::ExactPowersOfTen;
-  static constexpr std::uint64_t MantissaBound = std::uint64_t(1) << 24;
-};
-template <>
-struct Exact<double> {
-  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr std::uint64_t MantissaBound = std::uint64_t(1) << 53;
-};
-
-}  // namespace
-
-void DecimalNumber::addDigit(int digit, bool inFraction) {
-  m_anyDigit = true;
-  if (m_kept < MaxKeptDigits) {
-    m_mantissa = m_mantissa * 10 + std::uint64_t(digit);
-    if (m_mantissa != 0) ++m_kept;  // leading zeros are no significant digits
-    if (inFraction) --m_power;
-    return;
-  }
+void DecimalNumber::addRestDigit(int digit, bool inFraction) {
   m_rest += char('0' + digit);
   m_restNonZero = m_restNonZero || digit != 0;
   if (!inFraction) ++m_power;
 }
 
-std::optional<float> DecimalNumber::toFloat() const { return value<float>(); }
-std::optional<double> DecimalNumber::toDouble() const { return value<double>(); }
-
 template <class T>
-std::optional<T> DecimalNumber::value() const {
+std::optional<T> DecimalNumber::valueOfText() const {
   const T sign = m_negative ? T(-1) : T(1);
   if (m_mantissa == 0) return sign * T(0);
-  constexpr auto MaxExactPower = std::int64_t(std::size(Exact<T>::Powers)) - 1;
-  if (!m_restNonZero && m_mantissa < Exact<T>::MantissaBound && m_power >= -MaxExactPower &&
-      m_power <= MaxExactPower) {
-    const T m = T(m_mantissa);
-    return sign * (m_power < 0 ? m / Exact<T>::Powers[-m_power] : m * Exact<T>::Powers[m_power]);
-  }
-  // Rare forms (many digits, large exponents): the library's exact reader
-  // on the digits written plainly.
+  // The library's exact reader on the digits written plainly.
   std::string text = std::to_string(m_mantissa);
   std::int64_t power = m_power;
   if (m_restNonZero) {
@@ -74,3 +33,6 @@ std::optional<T> DecimalNumber::value() const {
   if (error != std::errc()) return std::nullopt;
   return sign * v;
 }
+
+template std::optional<float> DecimalNumber::valueOfText<float>() const;
+template std::optional<double> DecimalNumber::valueOfText<double>() const;

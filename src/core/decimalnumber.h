@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -29,8 +30,8 @@ public:
 
   // The nearest value; nothing when it is too large for the type. A value
   // too small for the type is 0 with the number's sign.
-  std::optional<float> toFloat() const;
-  std::optional<double> toDouble() const;
+  std::optional<float> toFloat() const { return value<float>(); }
+  std::optional<double> toDouble() const { return value<double>(); }
 
   // Powers of ten a float holds exactly: a mantissa below 2^24 times or
   // divided by one of them is rounded once, so the result is the nearest
@@ -46,9 +47,25 @@ private:
 
   template <class Char>
   static bool isDigit(Char c) { return c >= '0' && c <= '9'; }
-  void addDigit(int digit, bool inFraction);
+  // A digit after the leading zeros.
+  void addDigit(int digit, bool inFraction) {
+    m_anyDigit = true;
+    if (m_kept == MaxKeptDigits) return addRestDigit(digit, inFraction);
+    m_mantissa = m_mantissa * 10 + std::uint64_t(digit);
+    ++m_kept;
+    if (inFraction) --m_power;
+  }
+  void addRestDigit(int digit, bool inFraction);
+  // Powers of ten a type holds exactly, and the bound below which it holds
+  // every whole number: their product or quotient is rounded once, so it is
+  // the nearest value.
+  template <class T>
+  struct Exact;
   template <class T>
   std::optional<T> value() const;
+  // The same for the rare forms (many digits, large exponents).
+  template <class T>
+  std::optional<T> valueOfText() const;
 
   bool m_negative = false;
   bool m_anyDigit = false;
@@ -59,6 +76,31 @@ private:
   std::int64_t m_power = 0;      // the value is m_mantissa * 10^m_power, the rest aside
 };
 
+template <>
+struct DecimalNumber::Exact<float> {
+  static constexpr const float (&Powers)[11] = ExactPowersOfTen;
+  static constexpr std::uint64_t MantissaBound = std::uint64_t(1) << 24;
+};
+template <>
+struct DecimalNumber::Exact<double> {
+  static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr std::uint64_t MantissaBound = std::uint64_t(1) << 53;
+};
+
+template <class T>
+std::optional<T> DecimalNumber::value() const {
+  constexpr auto MaxExactPower = std::int64_t(std::size(Exact<T>::Powers)) - 1;
+  if (m_restNonZero || m_mantissa >= Exact<T>::MantissaBound || m_power < -MaxExactPower ||
+      m_power > MaxExactPower) {
+    return valueOfText<T>();
+  }
+  const T m = T(m_mantissa);
+  const T v = m_power < 0 ? m / Exact<T>::Powers[-m_power] : m * Exact<T>::Powers[m_power];
+  return m_negative ? -v : v;
+}
+
 template <class Cursor>
 DecimalNumber DecimalNumber::scan(Cursor& in, bool letterD) {
   DecimalNumber number;
@@ -66,13 +108,24 @@ DecimalNumber DecimalNumber::scan(Cursor& in, bool letterD) {
     number.m_negative = in.peek() == '-';
     in.take();
   }
-  for (auto c = in.peek(); isDigit(c); c = in.peek()) {
+  auto c = in.peek();
+  for (; c == '0'; c = in.peek()) {  // leading zeros are no significant digits
+    number.m_anyDigit = true;
+    in.take();
+  }
+  for (; isDigit(c); c = in.peek()) {
     number.addDigit(int(c - '0'), false);
     in.take();
   }
-  if (in.peek() == '.') {
+  if (c == '.') {
     in.take();
-    for (auto c = in.peek(); isDigit(c); c = in.peek()) {
+    c = in.peek();
+    for (; number.m_kept == 0 && c == '0'; c = in.peek()) {
+      number.m_anyDigit = true;
+      --number.m_power;
+      in.take();
+    }
+    for (; isDigit(c); c = in.peek()) {
       number.addDigit(int(c - '0'), true);
       in.take();
     }
