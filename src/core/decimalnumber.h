@@ -23,7 +23,7 @@ public:
   // part of the number: the cursor stays before it. letterD: D and d mark an
   // exponent too.
   template <class Cursor>
-  static DecimalNumber scan(Cursor& in, bool letterD);
+  [[gnu::always_inline]] static DecimalNumber scan(Cursor& in, bool letterD);
 
   // Whether the number had a digit; without one it is no number.
   bool hasDigits() const { return m_anyDigit; }
@@ -47,14 +47,7 @@ private:
 
   template <class Char>
   static bool isDigit(Char c) { return c >= '0' && c <= '9'; }
-  // A digit after the leading zeros.
-  void addDigit(int digit, bool inFraction) {
-    m_anyDigit = true;
-    if (m_kept == MaxKeptDigits) return addRestDigit(digit, inFraction);
-    m_mantissa = m_mantissa * 10 + std::uint64_t(digit);
-    ++m_kept;
-    if (inFraction) --m_power;
-  }
+  // A significant digit past the kept ones.
   void addRestDigit(int digit, bool inFraction);
   // Powers of ten a type holds exactly, and the bound below which it holds
   // every whole number: their product or quotient is rounded once, so it is
@@ -102,34 +95,50 @@ std::optional<T> DecimalNumber::value() const {
 }
 
 template <class Cursor>
-DecimalNumber DecimalNumber::scan(Cursor& in, bool letterD) {
+inline DecimalNumber DecimalNumber::scan(Cursor& in, bool letterD) {
   DecimalNumber number;
   if (in.peek() == '+' || in.peek() == '-') {
     number.m_negative = in.peek() == '-';
     in.take();
   }
+  // The mantissa is gathered in locals, which stay in registers; digits
+  // past the kept ones are rare.
+  std::uint64_t mantissa = 0;
+  int kept = 0;
+  std::int64_t power = 0;
+  bool anyZero = false;
   auto c = in.peek();
-  for (; c == '0'; c = in.peek()) {  // leading zeros are no significant digits
-    number.m_anyDigit = true;
-    in.take();
-  }
-  for (; isDigit(c); c = in.peek()) {
-    number.addDigit(int(c - '0'), false);
-    in.take();
-  }
-  if (c == '.') {
-    in.take();
-    c = in.peek();
-    for (; number.m_kept == 0 && c == '0'; c = in.peek()) {
-      number.m_anyDigit = true;
-      --number.m_power;
+  const auto digits = [&](bool inFraction) {
+    for (; isDigit(c) && kept < MaxKeptDigits; c = in.peek()) {
+      mantissa = mantissa * 10 + std::uint64_t(c - '0');
+      ++kept;
+      if (inFraction) --power;
       in.take();
     }
     for (; isDigit(c); c = in.peek()) {
-      number.addDigit(int(c - '0'), true);
+      number.addRestDigit(int(c - '0'), inFraction);
       in.take();
     }
+  };
+  for (; c == '0'; c = in.peek()) {  // leading zeros are no significant digits
+    anyZero = true;
+    in.take();
   }
+  digits(false);
+  if (c == '.') {
+    in.take();
+    c = in.peek();
+    for (; kept == 0 && c == '0'; c = in.peek()) {
+      anyZero = true;
+      --power;
+      in.take();
+    }
+    digits(true);
+  }
+  number.m_mantissa = mantissa;
+  number.m_kept = kept;
+  number.m_power += power;
+  number.m_anyDigit = anyZero || kept > 0;
   if (!number.m_anyDigit) return number;
   const auto e = in.peek();
   if (e == 'e' || e == 'E' || (letterD && (e == 'd' || e == 'D'))) {

@@ -219,11 +219,12 @@ bool CommonLineReader::fast() {
 bool CommonLineReader::shapes(qsizetype bytes) {
   // Made on the first run of bytes long enough for a line to be read whole:
   // short files never pay for the table.
-  if (!m_shapes && m_on && bytes >= Window) m_shapes = std::make_unique<Shapes>();
+  if (!m_shapes && bytes >= Window) m_shapes = std::make_unique<Shapes>();
   return m_shapes != nullptr;
 }
 
-const char* CommonLineReader::read(const char* p, const char* end, QByteArrayView& label, float* values) {
+const char* CommonLineReader::readWhenOn(const char* p, const char* end, QByteArrayView& label,
+                                         float* values) {
 #if defined(KELVORAS_SSSE3)
   if (shapes(end - p)) return readOneCommonLine(m_shapes->table, m_colCount, p, end, label, values);
 #endif

@@ -28,9 +28,12 @@ public:
   // Reads the one line at p if it is of the common shape. Returns the start
   // of the next line, or nullptr when it is not, when the 64 bytes from p
   // are not all within [p, end) or when off (values may then hold anything).
-  const char* read(const char* p, const char* end, QByteArrayView& label, float* values);
+  const char* read(const char* p, const char* end, QByteArrayView& label, float* values) {
+    return m_on ? readWhenOn(p, end, label, values) : nullptr;
+  }
 
 private:
+  const char* readWhenOn(const char* p, const char* end, QByteArrayView& label, float* values);
   struct Shapes;
   // The table of shapes, made when bytes are enough for a line read whole;
   // whether there is one.
