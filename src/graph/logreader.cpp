@@ -173,7 +173,8 @@ public:
   // Whether end() is the end of the log.
   bool ended() const { return m_ended; }
   bool endsWithLineEnd() const { return m_endsWithLineEnd; }
-  qint64 position() const { return m_file ? m_file->pos() : m_end - m_begin; }
+  // How far a file's read has reached.
+  qint64 position() const { return m_file->pos(); }
   // The bytes from begin() to the end of the log, about.
   qint64 bytesAhead() const { return (m_end - m_begin) + (m_file ? m_file->size() - m_file->pos() : 0); }
 
