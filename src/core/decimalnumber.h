@@ -40,15 +40,23 @@ public:
                                                1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 private:
-  // Significant digits gathered in the mantissa: 19 always fit 64 bits.
+  // Digits gathered in the mantissa: 19 always fit 64 bits.
   static constexpr int MaxKeptDigits = 19;
   // Beyond any exponent a double can use and any digit count a text holds.
   static constexpr std::int64_t ExponentCap = 2'000'000'000;
 
   template <class Char>
   static bool isDigit(Char c) { return c >= '0' && c <= '9'; }
-  // A significant digit past the kept ones.
-  void addRestDigit(int digit, bool inFraction);
+  // The exponent at the cursor, 0 when there is none.
+  template <class Cursor>
+  static std::int64_t exponent(Cursor& in, bool letterD);
+  // A number of more digits than the mantissa holds, from its first digit
+  // or point: its significant digits as text, taken to both types at once,
+  // so that the number itself stays a small value.
+  template <class Cursor>
+  void readLong(Cursor& in, bool letterD);
+  void setLong(const std::string& digits, std::int64_t power);
+
   // Powers of ten a type holds exactly, and the bound below which it holds
   // every whole number: their product or quotient is rounded once, so it is
   // the nearest value.
@@ -56,17 +64,20 @@ private:
   struct Exact;
   template <class T>
   std::optional<T> value() const;
-  // The same for the rare forms (many digits, large exponents).
+  // The same for the rare forms (large exponents, many digits).
   template <class T>
   std::optional<T> valueOfText() const;
+  // The library's exact reader on digits (without sign) times 10^power.
+  template <class T>
+  static std::optional<T> nearest(const std::string& digits, std::int64_t power);
 
   bool m_negative = false;
   bool m_anyDigit = false;
-  std::uint64_t m_mantissa = 0;  // the first MaxKeptDigits significant digits
-  int m_kept = 0;
-  std::string m_rest;            // the significant digits after them, rarely any
-  bool m_restNonZero = false;
-  std::int64_t m_power = 0;      // the value is m_mantissa * 10^m_power, the rest aside
+  std::uint64_t m_mantissa = 0;  // the digits, leading zeros among them
+  std::int64_t m_power = 0;      // the value is m_mantissa * 10^m_power
+  bool m_long = false;           // more digits: the values below instead
+  std::optional<float> m_longFloat;
+  std::optional<double> m_longDouble;
 };
 
 template <>
@@ -85,7 +96,7 @@ struct DecimalNumber::Exact<double> {
 template <class T>
 std::optional<T> DecimalNumber::value() const {
   constexpr auto MaxExactPower = std::int64_t(std::size(Exact<T>::Powers)) - 1;
-  if (m_restNonZero || m_mantissa >= Exact<T>::MantissaBound || m_power < -MaxExactPower ||
+  if (m_long || m_mantissa >= Exact<T>::MantissaBound || m_power < -MaxExactPower ||
       m_power > MaxExactPower) {
     return valueOfText<T>();
   }
@@ -95,69 +106,82 @@ std::optional<T> DecimalNumber::value() const {
 }
 
 template <class Cursor>
+std::int64_t DecimalNumber::exponent(Cursor& in, bool letterD) {
+  const auto e = in.peek();
+  if (e != 'e' && e != 'E' && !(letterD && (e == 'd' || e == 'D'))) return 0;
+  Cursor exponentAt = in;
+  exponentAt.take();
+  bool negative = false;
+  if (exponentAt.peek() == '+' || exponentAt.peek() == '-') {
+    negative = exponentAt.peek() == '-';
+    exponentAt.take();
+  }
+  if (!isDigit(exponentAt.peek())) return 0;
+  std::int64_t value = 0;
+  for (auto c = exponentAt.peek(); isDigit(c); c = exponentAt.peek()) {
+    value = std::min<std::int64_t>(value * 10 + (c - '0'), ExponentCap);
+    exponentAt.take();
+  }
+  in = exponentAt;
+  return negative ? -value : value;
+}
+
+template <class Cursor>
+void DecimalNumber::readLong(Cursor& in, bool letterD) {
+  std::string digits;
+  std::int64_t power = 0;
+  auto c = in.peek();
+  for (; c == '0'; c = in.peek()) in.take();  // leading zeros are no significant digits
+  for (; isDigit(c); c = in.peek()) {
+    digits += char(c);
+    in.take();
+  }
+  if (c == '.') {
+    in.take();
+    for (c = in.peek(); isDigit(c); c = in.peek()) {
+      if (!digits.empty() || c != '0') digits += char(c);
+      --power;
+      in.take();
+    }
+  }
+  setLong(digits, power + exponent(in, letterD));
+}
+
+template <class Cursor>
 inline DecimalNumber DecimalNumber::scan(Cursor& in, bool letterD) {
   DecimalNumber number;
   if (in.peek() == '+' || in.peek() == '-') {
     number.m_negative = in.peek() == '-';
     in.take();
   }
-  // The mantissa is gathered in locals, which stay in registers; digits
-  // past the kept ones are rare.
+  // One pass for the usual numbers, in locals that stay in registers.
+  const Cursor digitsAt = in;
   std::uint64_t mantissa = 0;
-  int kept = 0;
-  std::int64_t power = 0;
-  bool anyZero = false;
+  int count = 0;
+  int fraction = 0;
   auto c = in.peek();
-  const auto digits = [&](bool inFraction) {
-    for (; isDigit(c) && kept < MaxKeptDigits; c = in.peek()) {
-      mantissa = mantissa * 10 + std::uint64_t(c - '0');
-      ++kept;
-      if (inFraction) --power;
-      in.take();
-    }
-    for (; isDigit(c); c = in.peek()) {
-      number.addRestDigit(int(c - '0'), inFraction);
-      in.take();
-    }
-  };
-  for (; c == '0'; c = in.peek()) {  // leading zeros are no significant digits
-    anyZero = true;
+  for (; isDigit(c); c = in.peek()) {
+    mantissa = mantissa * 10 + std::uint64_t(c - '0');
+    ++count;
     in.take();
   }
-  digits(false);
   if (c == '.') {
     in.take();
-    c = in.peek();
-    for (; kept == 0 && c == '0'; c = in.peek()) {
-      anyZero = true;
-      --power;
+    for (c = in.peek(); isDigit(c); c = in.peek()) {
+      mantissa = mantissa * 10 + std::uint64_t(c - '0');
+      ++fraction;
       in.take();
     }
-    digits(true);
+    count += fraction;
+  }
+  if (count == 0) return number;
+  number.m_anyDigit = true;
+  if (count > MaxKeptDigits) {
+    in = digitsAt;
+    number.readLong(in, letterD);
+    return number;
   }
   number.m_mantissa = mantissa;
-  number.m_kept = kept;
-  number.m_power += power;
-  number.m_anyDigit = anyZero || kept > 0;
-  if (!number.m_anyDigit) return number;
-  const auto e = in.peek();
-  if (e == 'e' || e == 'E' || (letterD && (e == 'd' || e == 'D'))) {
-    Cursor exponentAt = in;
-    exponentAt.take();
-    bool negativeExponent = false;
-    if (exponentAt.peek() == '+' || exponentAt.peek() == '-') {
-      negativeExponent = exponentAt.peek() == '-';
-      exponentAt.take();
-    }
-    if (isDigit(exponentAt.peek())) {
-      std::int64_t exponent = 0;
-      for (auto c = exponentAt.peek(); isDigit(c); c = exponentAt.peek()) {
-        exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), ExponentCap);
-        exponentAt.take();
-      }
-      number.m_power += negativeExponent ? -exponent : exponent;
-      in = exponentAt;
-    }
-  }
+  number.m_power = exponent(in, letterD) - fraction;
   return number;
 }

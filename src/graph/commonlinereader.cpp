@@ -119,7 +119,7 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   shape.readable = true;
 }
 
-KELVORAS_SSSE3 inline const char* readCommonLine(std::vector<Shape>& table, int colCount,
+[[gnu::always_inline]] KELVORAS_SSSE3 inline const char* readCommonLine(std::vector<Shape>& table, int colCount,
                                                  const char* p, const char* end,
                                                  QByteArrayView& label, float* values) {
   if (end - p < Window) return nullptr;
@@ -188,6 +188,20 @@ KELVORAS_SSSE3 const char* readOneCommonLine(std::vector<Shape>& table, int colC
   return readCommonLine(table, colCount, p, end, label, values);
 }
 
+// A run of lines in one call: the table and the bytes stay in registers
+// from line to line.
+KELVORAS_SSSE3 const char* readCommonRun(std::vector<Shape>& table, int colCount, const char* p,
+                                         const char* end, GrafData& rows, int mostRows, float* values) {
+  QByteArrayView label;
+  while (rows.rowCount() < mostRows) {
+    const char* const next = readCommonLine(table, colCount, p, end, label, values);
+    if (!next) break;
+    rows.appendRow(label, values);
+    p = next;
+  }
+  return p;
+}
+
 bool processorHasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -230,4 +244,13 @@ const char* CommonLineReader::readWhenOn(const char* p, const char* end, QByteAr
 #endif
   (void)p, (void)end, (void)label, (void)values;
   return nullptr;
+}
+
+const char* CommonLineReader::readRunWhenOn(const char* p, const char* end, GrafData& rows, int mostRows,
+                                            float* values) {
+#if defined(KELVORAS_SSSE3)
+  if (shapes(end - p)) return readCommonRun(m_shapes->table, m_colCount, p, end, rows, mostRows, values);
+#endif
+  (void)end, (void)rows, (void)mostRows, (void)values;
+  return p;
 }

@@ -222,16 +222,15 @@ LogReader::LogReader(int colCount, Reading reading)
       m_values(std::size_t(std::max(colCount, 4))) {}
 
 void LogReader::read(Bytes& bytes, bool namesFirst, GrafData& rows) {
-  QByteArrayView label;
   const char* p = bytes.begin();
   // The line at p gives no row: the list of column names, whatever it
   // holds, or a line found longer than a record line can be.
   bool passingOver = namesFirst;
   while (rows.rowCount() < MostRows) {
     if (!passingOver) {
-      if (const char* next = m_common.read(p, bytes.end(), label, m_values.data())) {
-        rows.appendRow(label, m_values.data());
-        p = next;
+      const char* const after = m_common.readRun(p, bytes.end(), rows, MostRows, m_values.data());
+      if (after != p) {
+        p = after;
         continue;
       }
     }
