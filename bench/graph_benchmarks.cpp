@@ -11,7 +11,7 @@
 #include "graph/chartlook.h"
 #include "graph/dailylog.h"
 #include "graph/graphview.h"
-#include "graph/loglinescanner.h"
+#include "graph/logreader.h"
 #include "platform/chartwidget.h"
 #include "ui/printview.h"
 #include "ui/twips.h"
@@ -25,17 +25,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <map>
 #include <optional>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
 const QString OpenSavedSwitch = QStringLiteral("--open-saved");
 const QString LiveRefreshSwitch = QStringLiteral("--live-refresh");
+const QString WriteLogSwitch = QStringLiteral("--write-log");
+const QString TimeReadSwitch = QStringLiteral("--time-read");
 
 class FixedClock : public Clock {
 public:
@@ -232,13 +236,13 @@ BENCHMARK(BM_SparseLine)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportA
 // at once (0) against every line read by the rules (1).
 void BM_ScanLines(benchmark::State& state) {
   static const QByteArray bytes = logBytes(1000000);
-  const auto reading = state.range(0) == 0 ? LogLineScanner::Reading::Fast
-                                           : LogLineScanner::Reading::ByRulesOnly;
+  const auto reading = state.range(0) == 0 ? LogReader::Reading::Fast
+                                           : LogReader::Reading::ByRulesOnly;
   int rows = 0;
   for (auto _ : state) {
     GrafData matrix(0, 4);
     matrix.reserve(1000000, 0);
-    LogLineScanner(4, reading).readLines(bytes.constData(), bytes.constData() + bytes.size(), matrix);
+    LogReader(4, reading).readLines(bytes.constData(), bytes.constData() + bytes.size(), matrix);
     rows = matrix.rowCount();
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());
@@ -377,11 +381,40 @@ int runLiveRefreshChild(const QString& day, int lines, int periods) {
   return 0;
 }
 
+// Writes the log the benchmarks read, of `lines` lines, to path: for tools
+// outside this program that read the same file.
+int runWriteLog(const QString& path, int lines) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(logBytes(lines)) >= 0 ? 0 : 1;
+}
+
+// Prints the median milliseconds of `repeats` reads of the log at path by
+// GetGraf1, as BM_GetGraf1 reads its file.
+int runTimeRead(const QString& path, int repeats) {
+  const CAutoData4P reader;
+  GrafData shared;
+  std::vector<double> ms;
+  for (int i = 0; i < repeats; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    reader.GetGraf1(path, 4, shared);
+    ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  if (ms.empty() || shared.rowCount() < 2) return 1;
+  std::sort(ms.begin(), ms.end());
+  std::printf("%.3f\n", ms[ms.size() / 2]);
+  return 0;
+}
+
 }  // namespace
 
 std::optional<int> runChild(int argc, char** argv) {
   const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   if (argc == 3 && which == OpenSavedSwitch) return runOpenSavedChild(QString::fromLocal8Bit(argv[2]));
+  if (argc == 4 && which == WriteLogSwitch)
+    return runWriteLog(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
+  if (argc == 4 && which == TimeReadSwitch)
+    return runTimeRead(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
   if (argc == 5 && which == LiveRefreshSwitch)
     return runLiveRefreshChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt(),
                                QString::fromLocal8Bit(argv[4]).toInt());

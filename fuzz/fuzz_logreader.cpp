@@ -4,7 +4,7 @@
 // the lines read at once give exactly the rows the reading rules give.
 #include "graph/cautodata4p.h"
 #include "graph/grafreaderror.h"
-#include "graph/loglinescanner.h"
+#include "graph/logreader.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,9 +12,9 @@
 
 namespace {
 
-GrafData scan(const char* p, const char* end, LogLineScanner::Reading reading) {
+GrafData scan(const char* p, const char* end, LogReader::Reading reading) {
   GrafData rows(0, 4);
-  LogLineScanner(4, reading).readLines(p, end, rows);
+  LogReader(4, reading).readLines(p, end, rows);
   return rows;
 }
 
@@ -36,8 +36,8 @@ bool sameCells(const GrafData& a, const GrafData& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* const bytes = reinterpret_cast<const char*>(data);
-  if (!sameCells(scan(bytes, bytes + size, LogLineScanner::Reading::Fast),
-                 scan(bytes, bytes + size, LogLineScanner::Reading::ByRulesOnly))) {
+  if (!sameCells(scan(bytes, bytes + size, LogReader::Reading::Fast),
+                 scan(bytes, bytes + size, LogReader::Reading::ByRulesOnly))) {
     std::abort();
   }
 

@@ -1,8 +1,8 @@
 #include "core/numberrule.h"
 
-#include <algorithm>
+#include "core/decimalnumber.h"
+
 #include <charconv>
-#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -32,10 +32,6 @@ bool isOctalDigit(char16_t c) { return c >= u'0' && c <= u'7'; }
 bool isHexDigit(char16_t c) {
   return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
-
-// Far beyond any exponent a double can use, and beyond any number of digits
-// a text can hold, so capping changes no result.
-constexpr std::int64_t ExponentCap = 2'000'000'000;
 
 std::optional<double> hexValue(const std::string& hexDigits) {
   if (hexDigits.empty()) return 0.0;
@@ -88,73 +84,9 @@ std::optional<double> radixNumber(Scanner& scan) {
 }
 
 std::optional<double> decimalNumber(Scanner& scan) {
-  bool negative = false;
-  if (scan.peek() == u'+' || scan.peek() == u'-') {
-    negative = scan.peek() == u'-';
-    scan.take();
-  }
-
-  std::string mantissa;
-  bool anyDigit = false;
-  // The power of ten of the first non-zero digit before the exponent is
-  // applied, to tell a value too large for a double from one too small.
-  std::optional<std::int64_t> leadingPower;
-  std::int64_t integerDigits = 0;
-  std::optional<std::int64_t> firstNonZero;
-  for (char16_t c = scan.peek(); isDigit(c); c = scan.peek()) {
-    if (c != u'0' && !firstNonZero) firstNonZero = integerDigits;
-    mantissa += char(c);
-    anyDigit = true;
-    ++integerDigits;
-    scan.take();
-  }
-  if (firstNonZero) leadingPower = integerDigits - 1 - *firstNonZero;
-  if (scan.peek() == u'.') {
-    scan.take();
-    mantissa += '.';
-    std::int64_t fractionDigits = 0;
-    for (char16_t c = scan.peek(); isDigit(c); c = scan.peek()) {
-      mantissa += char(c);
-      anyDigit = true;
-      ++fractionDigits;
-      if (c != u'0' && !leadingPower) leadingPower = -fractionDigits;
-      scan.take();
-    }
-  }
-  if (!anyDigit) return 0.0;
-
-  std::int64_t exponent = 0;
-  const char16_t e = scan.peek();
-  if (e == u'E' || e == u'e' || e == u'D' || e == u'd') {
-    Scanner afterMantissa = scan;
-    scan.take();
-    bool negativeExponent = false;
-    if (scan.peek() == u'+' || scan.peek() == u'-') {
-      negativeExponent = scan.peek() == u'-';
-      scan.take();
-    }
-    if (isDigit(scan.peek())) {
-      for (char16_t c = scan.peek(); isDigit(c); c = scan.peek()) {
-        exponent = std::min(exponent * 10 + (c - u'0'), ExponentCap);
-        scan.take();
-      }
-      if (negativeExponent) exponent = -exponent;
-    } else {
-      scan = afterMantissa;  // a letter without exponent digits ends the number
-    }
-  }
-
-  std::string clean = negative ? "-" : "";
-  clean += mantissa;
-  clean += 'e';
-  clean += std::to_string(exponent);
-  double value = 0.0;
-  const auto result = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-  if (result.ec == std::errc()) return value;
-  // Out of range: too large when the leading digit stands at or above 10^0
-  // after the exponent (an overflow needs 10^308), else too small (10^-324).
-  if (leadingPower && *leadingPower + exponent >= 0) return std::nullopt;
-  return negative ? -0.0 : 0.0;
+  const DecimalNumber number = DecimalNumber::scan(scan, true);
+  if (!number.hasDigits()) return 0.0;
+  return number.toDouble();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grafdata.h"
+#include "graph/logreader.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -17,7 +18,7 @@ class FileHoles;
 // (a point as decimal separator); later fields are ignored. A line is passed
 // over when it has fewer than colCount + 1 fields, a value field that is
 // neither empty nor a number, or more bytes than a record line can have
-// (LogRowReader::MaxLineBytes), so garbage, a line cut by a crash, a line
+// (LogReader::MaxLineBytes), so garbage, a line cut by a crash, a line
 // merged from two and a run of bytes without line end never hide the rest of
 // the file; such a line is never held in memory whole. An empty value field
 // is an empty cell (a gap in the chart). Lines end with CR LF; a bare LF is
@@ -40,11 +41,7 @@ public:
 
   // What one read of a file found: its rows as parse gives them, how far
   // the read reached, and whether the last byte read ended a line.
-  struct FileRows {
-    GrafData rows;
-    qint64 bytes = 0;
-    bool endsWithLineEnd = false;
-  };
+  using FileRows = LogReader::FileRows;
   // Reads the file at path; throws as GetGraf1 does.
   FileRows readRows(const QString& path, int colCount) const;
 

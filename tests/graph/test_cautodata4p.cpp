@@ -1,7 +1,7 @@
 #include "graph/cautodata4p.h"
 #include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
-#include "graph/logrowreader.h"
+#include "graph/logreader.h"
 #include "logfiles.h"
 
 #include <QDir>
@@ -314,7 +314,7 @@ TEST_F(LogReaderTest, FirstLineIsPassedOverWhateverItHolds) {
                {"empty", ""},
                {"a quoted comma and one value", "\"a,b,c,d\",1"},
                {"binary", QByteArray("\0\xff\x01,\x80,,\"", 8)},
-               {"longer than a record line", QByteArray(LogRowReader::MaxLineBytes + 1, 'x')},
+               {"longer than a record line", QByteArray(LogReader::MaxLineBytes + 1, 'x')},
                {"longer than a piece of the file", QByteArray(3 << 20, '\0')}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,11 +337,11 @@ TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
     const char* name;
     QByteArray line;
     bool isRow;
-  } cases[] = {{"at the bound, CR LF", lineOf(LogRowReader::MaxLineBytes) + "\r\n", true},
-               {"at the bound, bare LF", lineOf(LogRowReader::MaxLineBytes) + "\n", true},
-               {"at the bound, the last line", lineOf(LogRowReader::MaxLineBytes), true},
-               {"one byte over, CR LF", lineOf(LogRowReader::MaxLineBytes + 1) + "\r\n", false},
-               {"one byte over, the last line", lineOf(LogRowReader::MaxLineBytes + 1), false},
+  } cases[] = {{"at the bound, CR LF", lineOf(LogReader::MaxLineBytes) + "\r\n", true},
+               {"at the bound, bare LF", lineOf(LogReader::MaxLineBytes) + "\n", true},
+               {"at the bound, the last line", lineOf(LogReader::MaxLineBytes), true},
+               {"one byte over, CR LF", lineOf(LogReader::MaxLineBytes + 1) + "\r\n", false},
+               {"one byte over, the last line", lineOf(LogReader::MaxLineBytes + 1), false},
                {"a megabyte of values", "\"00:09\",1,2,3,4" + QByteArray(1 << 20, ' ') + "\r\n", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,8 +1,7 @@
-#include "graph/loglinescanner.h"
+#include "graph/commonlinereader.h"
 
-#include "graph/logrowreader.h"
+#include "core/decimalnumber.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,20 +17,6 @@ namespace {
 constexpr int MostColumns = 4;  // one 32-bit lane each in a 128-bit register
 constexpr int Window = 64;      // bytes looked at from a line's start
 
-// Reads the line at p by the reading rules and appends it when it is a
-// record line; a line too long to be one is passed over unread. Returns the
-// start of the next line.
-const char* readByRules(const char* p, const char* end, int colCount, GrafData& rows,
-                        float* values) {
-  const char* next = nullptr;
-  const char* const lineEnd = LogRowReader::lineEnd(p, end, next);
-  QByteArrayView label;
-  if (lineEnd - p <= LogRowReader::MaxLineBytes && LogRowReader::read(p, lineEnd, colCount, label, values)) {
-    rows.appendRow(label, values);
-  }
-  return next;
-}
-
 }  // namespace
 
 #if defined(KELVORAS_SSSE3)
@@ -46,7 +31,7 @@ constexpr int ShapeBits = 8;  // a table of 256 shapes; a day file has some doze
 struct Shape {
   __m128i key[2] = {};
   int length = -1;
-  bool readable = false;           // false: lines of this shape go to LogRowReader
+  bool readable = false;           // false: lines of this shape are read by the rules
   __m128i gather[4] = {};          // byte shuffles: the digits of each field into an 8-byte lane
   __m128 divisor = {};             // 10^(digits after the point) per field
   __m128 sign = {};                // the sign bit of each negative field
@@ -55,7 +40,7 @@ struct Shape {
 
 }  // namespace
 
-struct LogLineScanner::Shapes {
+struct CommonLineReader::Shapes {
   std::vector<Shape> table = std::vector<Shape>(std::size_t(1) << ShapeBits);
 };
 
@@ -116,7 +101,7 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
       }
     }
     if (digits == 0 || digits > 7) return;
-    divisor[col] = LogRowReader::ExactPowersOfTen[point < 0 ? 0 : stop - point - 1];
+    divisor[col] = DecimalNumber::ExactPowersOfTen[point < 0 ? 0 : stop - point - 1];
     // The digits right-aligned in lane col: fields 0 and 1 in the first
     // register, 2 and 3 in the second; bytes 16.. come from the second half.
     int place = 7;
@@ -197,23 +182,24 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   return p + lineFeed + 1;
 }
 
-KELVORAS_SSSE3 void readLinesFast(std::vector<Shape>& table, int colCount, const char* p,
-                                  const char* end, GrafData& rows, float* values) {
-  QByteArrayView label;
-  while (p < end && rows.rowCount() < LogLineScanner::MostRows) {
-    if (const char* next = readCommonLine(table, colCount, p, end, label, values)) {
-      rows.appendRow(label, values);
-      p = next;
-    } else {
-      p = readByRules(p, end, colCount, rows, values);
-    }
-  }
-}
-
-// One line on its own, for callers outside the loop.
+// The line reader compiled for SSSE3, called from code that is not.
 KELVORAS_SSSE3 const char* readOneCommonLine(std::vector<Shape>& table, int colCount, const char* p,
                                              const char* end, QByteArrayView& label, float* values) {
   return readCommonLine(table, colCount, p, end, label, values);
+}
+
+// A run of lines in one call: the table and the bytes stay in registers
+// from line to line.
+KELVORAS_SSSE3 const char* readCommonRun(std::vector<Shape>& table, int colCount, const char* p,
+                                         const char* end, GrafData& rows, int mostRows, float* values) {
+  QByteArrayView label;
+  while (rows.rowCount() < mostRows) {
+    const char* const next = readCommonLine(table, colCount, p, end, label, values);
+    if (!next) break;
+    rows.appendRow(label, values);
+    p = next;
+  }
+  return p;
 }
 
 bool processorHasSsse3() {
@@ -225,18 +211,18 @@ bool processorHasSsse3() {
 
 #else
 
-struct LogLineScanner::Shapes {};
+struct CommonLineReader::Shapes {};
 
 #endif
 
-LogLineScanner::LogLineScanner(int colCount, Reading reading)
+CommonLineReader::CommonLineReader(int colCount, bool on)
     : m_colCount(colCount),
       // Four lanes hold the values of one line: more columns are read by the rules.
-      m_fast(reading == Reading::Fast && fast() && colCount >= 1 && colCount <= MostColumns) {}
+      m_on(on && fast() && colCount >= 1 && colCount <= MostColumns) {}
 
-LogLineScanner::~LogLineScanner() = default;
+CommonLineReader::~CommonLineReader() = default;
 
-bool LogLineScanner::fast() {
+bool CommonLineReader::fast() {
 #if defined(KELVORAS_SSSE3)
   return processorHasSsse3();
 #else
@@ -244,31 +230,27 @@ bool LogLineScanner::fast() {
 #endif
 }
 
-void LogLineScanner::readLines(const char* p, const char* end, GrafData& rows) {
-  std::vector<float> values(std::size_t(std::max(m_colCount, MostColumns)));
-#if defined(KELVORAS_SSSE3)
-  if (shapes(end - p)) {
-    readLinesFast(m_shapes->table, m_colCount, p, end, rows, values.data());
-    return;
-  }
-#endif
-  while (p < end && rows.rowCount() < MostRows) {
-    p = readByRules(p, end, m_colCount, rows, values.data());
-  }
-}
-
-bool LogLineScanner::shapes(qsizetype bytes) {
+bool CommonLineReader::shapes(qsizetype bytes) {
   // Made on the first run of bytes long enough for a line to be read whole:
   // short files never pay for the table.
-  if (!m_shapes && m_fast && bytes >= Window) m_shapes = std::make_unique<Shapes>();
+  if (!m_shapes && bytes >= Window) m_shapes = std::make_unique<Shapes>();
   return m_shapes != nullptr;
 }
 
-const char* LogLineScanner::readCommon(const char* p, const char* end, QByteArrayView& label,
-                                       float* values) {
+const char* CommonLineReader::readWhenOn(const char* p, const char* end, QByteArrayView& label,
+                                         float* values) {
 #if defined(KELVORAS_SSSE3)
   if (shapes(end - p)) return readOneCommonLine(m_shapes->table, m_colCount, p, end, label, values);
 #endif
   (void)p, (void)end, (void)label, (void)values;
   return nullptr;
+}
+
+const char* CommonLineReader::readRunWhenOn(const char* p, const char* end, GrafData& rows, int mostRows,
+                                            float* values) {
+#if defined(KELVORAS_SSSE3)
+  if (shapes(end - p)) return readCommonRun(m_shapes->table, m_colCount, p, end, rows, mostRows, values);
+#endif
+  (void)end, (void)rows, (void)mostRows, (void)values;
+  return p;
 }

@@ -1,4 +1,5 @@
-#include "graph/loglinescanner.h"
+#include "graph/commonlinereader.h"
+#include "graph/logreader.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -10,17 +11,17 @@ namespace {
 
 const float Gap = std::numeric_limits<float>::quiet_NaN();
 
-GrafData readRows(const QByteArray& bytes, int colCount, LogLineScanner::Reading reading) {
+GrafData readRows(const QByteArray& bytes, int colCount, LogReader::Reading reading) {
   GrafData rows(0, colCount);
-  LogLineScanner scanner(colCount, reading);
-  scanner.readLines(bytes.constData(), bytes.constData() + bytes.size(), rows);
+  LogReader reader(colCount, reading);
+  reader.readLines(bytes.constData(), bytes.constData() + bytes.size(), rows);
   return rows;
 }
 
 // The rows read at once equal the rows read by the rules, cell for cell.
 void expectSameRows(const QByteArray& bytes, int colCount) {
-  const GrafData fast = readRows(bytes, colCount, LogLineScanner::Reading::Fast);
-  const GrafData byRules = readRows(bytes, colCount, LogLineScanner::Reading::ByRulesOnly);
+  const GrafData fast = readRows(bytes, colCount, LogReader::Reading::Fast);
+  const GrafData byRules = readRows(bytes, colCount, LogReader::Reading::ByRulesOnly);
   ASSERT_EQ(fast.rowCount(), byRules.rowCount());
   for (int r = 0; r < fast.rowCount(); ++r) {
     ASSERT_EQ(fast.labelBytes(r), byRules.labelBytes(r)) << "row " << r;
@@ -36,24 +37,24 @@ void expectSameRows(const QByteArray& bytes, int colCount) {
 // A line followed by enough bytes for the scanner to look at it whole.
 QByteArray padded(const QByteArray& line) { return line + QByteArray(64, 'x') + "\n"; }
 
-class LogLineScannerTest : public ::testing::Test {
+class CommonLineReaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!LogLineScanner::fast()) GTEST_SKIP() << "this processor reads every line by the rules";
+    if (!CommonLineReader::fast()) GTEST_SKIP() << "this processor reads every line by the rules";
   }
 
   // The scanner's answer for the line at the start of bytes.
   const char* readFirstLine(const QByteArray& bytes) {
-    return m_scanner.readCommon(bytes.constData(), bytes.constData() + bytes.size(), m_label, m_values);
+    return m_scanner.read(bytes.constData(), bytes.constData() + bytes.size(), m_label, m_values);
   }
 
-  LogLineScanner m_scanner{4};
+  CommonLineReader m_scanner{4, true};
   QByteArrayView m_label;
   float m_values[4] = {};
 };
 
 // Lines of the common shape are read at once, to the right numbers.
-TEST_F(LogLineScannerTest, CommonLinesAreReadAtOnce) {
+TEST_F(CommonLineReaderTest, CommonLinesAreReadAtOnce) {
   const struct {
     const char* name;
     QByteArray line;
@@ -87,7 +88,7 @@ TEST_F(LogLineScannerTest, CommonLinesAreReadAtOnce) {
 }
 
 // Any other line is left to the rules, which decide whether it is a row.
-TEST_F(LogLineScannerTest, OtherLinesAreLeftToTheRules) {
+TEST_F(CommonLineReaderTest, OtherLinesAreLeftToTheRules) {
   const struct {
     const char* name;
     QByteArray line;
@@ -121,10 +122,10 @@ TEST_F(LogLineScannerTest, OtherLinesAreLeftToTheRules) {
 
 // A line whose 64 bytes run past the end is read by the rules: nothing
 // beyond the end is looked at.
-TEST_F(LogLineScannerTest, LinesNearTheEndAreReadByTheRules) {
+TEST_F(CommonLineReaderTest, LinesNearTheEndAreReadByTheRules) {
   const QByteArray line = "\"08:15\",21.37,22.5,0,19.25\r\n";
   EXPECT_EQ(readFirstLine(line), nullptr);
-  const GrafData rows = readRows(line + line, 4, LogLineScanner::Reading::Fast);
+  const GrafData rows = readRows(line + line, 4, LogReader::Reading::Fast);
   ASSERT_EQ(rows.rowCount(), 2);
   EXPECT_EQ(rows.value(1, 4), 19.25f);
 }
@@ -163,7 +164,7 @@ QByteArray randomLine(std::mt19937& random) {
 
 // Thousands of random lines, of hundreds of shapes, read at once equal the
 // same lines read by the rules, for each number of columns.
-TEST_F(LogLineScannerTest, RandomLinesGiveTheRowsOfTheRules) {
+TEST_F(CommonLineReaderTest, RandomLinesGiveTheRowsOfTheRules) {
   std::mt19937 random(20261213);
   QByteArray bytes;
   for (int i = 0; i < 40000; ++i) bytes += randomLine(random);
@@ -178,7 +179,7 @@ TEST_F(LogLineScannerTest, RandomLinesGiveTheRowsOfTheRules) {
   for (const char* p = bytes.constData(); p < end; ++lines) {
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
     const char* const nextLine = lf ? lf + 1 : end;
-    if (const char* next = m_scanner.readCommon(p, end, m_label, m_values)) {
+    if (const char* next = m_scanner.read(p, end, m_label, m_values)) {
       ++common;
       ASSERT_EQ(next, nextLine);
     }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/grafdata.h"
+
+#include <QByteArrayView>
+#include <memory>
+
+// Reads the shape nearly every line of a log has, about three times faster
+// than byte by byte:
+//   "hh:mm",21.37,22.5,,-4 CR LF
+// a quoted text, then colCount (1..4) value fields, each empty or an
+// optional minus, digits and an optional point, at most 7 digits, the whole
+// line within 32 bytes. Such a line is read by looking at all of its bytes at
+// once (SSSE3): the places of its commas, points and minus signs make its
+// shape, and a small table keeps, for each shape met, how to gather its
+// digits into four numbers. It gives the row the reading rules give for such
+// a line (the same rounding: the digits as a whole number divided by an exact
+// power of ten); LogReader reads every other line by the rules.
+class CommonLineReader {
+public:
+  // off: no line is read here (on a processor without SSSE3 it is off too).
+  CommonLineReader(int colCount, bool on);
+  ~CommonLineReader();
+  CommonLineReader(const CommonLineReader&) = delete;
+  CommonLineReader& operator=(const CommonLineReader&) = delete;
+
+  // Whether this processor reads the common shape quickly.
+  static bool fast();
+
+  // Reads the one line at p if it is of the common shape. Returns the start
+  // of the next line, or nullptr when it is not, when the 64 bytes from p
+  // are not all within [p, end) or when off (values may then hold anything).
+  const char* read(const char* p, const char* end, QByteArrayView& label, float* values) {
+    return m_on ? readWhenOn(p, end, label, values) : nullptr;
+  }
+
+  // Appends the lines of the common shape from p on to rows, up to the
+  // first line that read() does not read or until rows holds mostRows rows,
+  // and returns where it stopped (p when it read no line). values: room for
+  // four values.
+  const char* readRun(const char* p, const char* end, GrafData& rows, int mostRows, float* values) {
+    return m_on ? readRunWhenOn(p, end, rows, mostRows, values) : p;
+  }
+
+private:
+  const char* readWhenOn(const char* p, const char* end, QByteArrayView& label, float* values);
+  const char* readRunWhenOn(const char* p, const char* end, GrafData& rows, int mostRows, float* values);
+  struct Shapes;
+  // The table of shapes, made when bytes are enough for a line read whole;
+  // whether there is one.
+  bool shapes(qsizetype bytes);
+
+  int m_colCount;
+  bool m_on;
+  std::unique_ptr<Shapes> m_shapes;
+};
