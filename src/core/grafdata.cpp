@@ -68,10 +68,13 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
   Cells& cells = *d;
   const int row = cells.rows;
   ++cells.rows;
-  // Compared in place: a reader appends a million rows at a time.
-  const bool asBefore =
-      row > 0 && cells.labelLength.back() == latin1Text.size() &&
-      std::equal(latin1Text.begin(), latin1Text.end(), cells.labelPool.data() + cells.labelStart.back());
+  // Compared and copied byte by byte, in place: a reader appends a million
+  // rows at a time, and a call into the C library's memcmp or memmove for
+  // a few bytes a row made a whole read six times slower on processors
+  // whose library picks its AVX-512 forms.
+  bool asBefore = row > 0 && cells.labelLength.back() == latin1Text.size();
+  const char* const before = asBefore ? cells.labelPool.data() + cells.labelStart.back() : nullptr;
+  for (qsizetype i = 0; asBefore && i < latin1Text.size(); ++i) asBefore = before[i] == latin1Text[i];
   if (asBefore) {
     cells.labelStart.push_back(cells.labelStart.back());
     cells.labelLength.push_back(cells.labelLength.back());
@@ -80,7 +83,7 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
     cells.labelLength.push_back(0);
     storeLabel(cells, row, latin1Text);
   }
-  cells.values.insert(cells.values.end(), values, values + cells.colCount);
+  for (int col = 0; col < cells.colCount; ++col) cells.values.push_back(values[col]);
 }
 
 void GrafData::removeLastRow() {
