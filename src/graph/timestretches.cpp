@@ -26,11 +26,18 @@ int TimeStretches::minuteOfDay(QByteArrayView text) {
   return 60 * hours + minutes;
 }
 
-double TimeStretches::usualSpacingOf(const GrafData& data) {
+double TimeStretches::usualSpacingOf(const GrafData& data) { return usualSpacingOf(minutesOf(data)); }
+
+std::vector<int> TimeStretches::minutesOf(const GrafData& data) {
+  std::vector<int> minutes(static_cast<std::size_t>(data.rowCount()));
+  for (int row = 0; row < data.rowCount(); ++row) minutes[std::size_t(row)] = minuteOfDay(data.labelBytes(row));
+  return minutes;
+}
+
+double TimeStretches::usualSpacingOf(const std::vector<int>& minutes) {
   std::vector<int> steps;
   int before = -1;
-  for (int row = 0; row < data.rowCount(); ++row) {
-    const int minute = minuteOfDay(data.labelBytes(row));
+  for (const int minute : minutes) {
     if (minute < 0) continue;
     if (before >= 0 && minute > before) steps.push_back(minute - before);
     before = minute;
@@ -40,15 +47,14 @@ double TimeStretches::usualSpacingOf(const GrafData& data) {
 
 TimeStretches::TimeStretches(const GrafData& data, std::optional<double> usualSpacing) {
   const int rows = data.rowCount();
-  std::vector<int> minutes(static_cast<std::size_t>(rows));
-  for (int row = 0; row < rows; ++row) minutes[std::size_t(row)] = minuteOfDay(data.labelBytes(row));
+  const std::vector<int> minutes = minutesOf(data);
 
   // The timed rows in order.
   std::vector<int> timed;
   for (int row = 0; row < rows; ++row) {
     if (minutes[std::size_t(row)] >= 0) timed.push_back(row);
   }
-  m_usualSpacing = usualSpacing ? *usualSpacing : usualSpacingOf(data);
+  m_usualSpacing = usualSpacing ? *usualSpacing : usualSpacingOf(minutes);
 
   // Places: each run of rows of one minute spread evenly over that minute.
   m_places.assign(std::size_t(rows), NoPlace);

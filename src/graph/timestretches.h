@@ -54,6 +54,11 @@ public:
   static int minuteOfDay(QByteArrayView text);
 
 private:
+  // Each row's minute of the day, -1 for a row without a time; the spacing
+  // of those minutes, so that a load takes each row's time text once.
+  static std::vector<int> minutesOf(const GrafData& data);
+  static double usualSpacingOf(const std::vector<int>& minutes);
+
   std::vector<double> m_places;  // per row
   std::vector<Stretch> m_stretches;
   double m_usualSpacing = 0;
