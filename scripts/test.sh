@@ -1,53 +1,106 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the
-# suite (unit, widget, serial-link and end-to-end tests, and the fuzz seed
-# corpus), the installed program and the site's alerting (deploy/), the
-# file layer built for Windows and tested under Wine, the suite
-# but its end-to-end tier under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# Installs what is missing, builds everything and runs every test, tier by
+# tier, and prints each tier's time at the end:
+#   plain build   the program, the simulator, the tests and the benchmarks
+#   unit          logic and widget tests, the fuzz corpus, the link checks
+#   e2e           the program at work against the simulator, a browser,
+#                 Prometheus; while these wait on the program's schedule, the
+#                 sanitized build, started first, compiles on the idle time
+#   deploy        the installed program, its service unit and the site's alerting
+#   windows       the file layer built with mingw-w64, tested under Wine
+#   sanitized     the unit and e2e tiers again under AddressSanitizer and
+#                 UndefinedBehaviorSanitizer (clang), while each fuzz target
+#                 runs FUZZ_SECONDS (60) on the idle processor time
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+fuzz_seconds=${FUZZ_SECONDS:-60}
 
 scripts/install-deps.sh --test
 
-echo "== build and test"
-scripts/build.sh
 log=$(mktemp)
-(cd build && ctest --output-on-failure -j "$jobs" --label-exclude deploy) | tee "$log"
+times=()
+total_started=$SECONDS
+tier_started=$SECONDS
+begin() {
+  echo "== $1"
+  tier_name=$1
+  tier_started=$SECONDS
+}
+end() { times+=("$(printf '%-14s %4d s' "$tier_name" $((SECONDS - tier_started)))"); }
 
-echo "== installed and deployed: the install folder, the service unit, Prometheus and Alertmanager"
-started=$SECONDS
-(cd build && ctest --output-on-failure -j "$jobs" --label-regex deploy) | tee -a "$log"
-echo "install, service and alerting tests: $((SECONDS - started)) s"
+# Work that runs beside a tier of waiting tests: only on processor time
+# nothing else wants, so the tests' own timing is left alone.
+on_idle_time() { chrt --idle 0 nice -n 19 "$@"; }
 
-echo "== the file layer for Windows: built with mingw-w64, tested under Wine"
-started=$SECONDS
+ctest_in() {
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure "$@") | tee -a "$log"
+}
+
+# The tests of the waiting tiers wait on the program's schedule, not the
+# processor: many run at once. Those that measure time or processor share
+# carry the label "timed" instead of "e2e" and run alone.
+waiting_jobs=8
+
+# The sanitized build, one clang build for the tests and the fuzz targets,
+# starts now and compiles whenever the plain build and the tests leave a
+# processor idle: the tiers of waiting tests leave most of it.
+CC=clang CXX=clang++ cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DKELVORAS_SANITIZE=ON -DKELVORAS_FUZZ=ON -DKELVORAS_BENCH=OFF >/dev/null
+on_idle_time cmake --build build-sanitized -j "$jobs" >build-sanitized/build.log 2>&1 &
+sanitized_build=$!
+
+begin "plain build"
+# Line tables only (-g1): enough for a failure's backtrace, and a quarter
+# quicker to build than full debug information.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+scripts/build.sh
+end
+
+begin "unit"
+ctest_in build -j "$jobs" --label-exclude "e2e|timed|deploy"
+end
+
+begin "e2e"
+ctest_in build -j "$waiting_jobs" --label-regex "e2e|timed"
+end
+
+begin "deploy"
+ctest_in build -j "$jobs" --label-regex deploy
+end
+
+begin "windows"
 cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKELVORAS_FILE_LAYER_ONLY=ON >/dev/null
 cmake --build build-mingw -j "$jobs"
-(cd build-mingw && ctest --output-on-failure -j "$jobs") | tee -a "$log"
-echo "mingw-w64 build and Wine run: $((SECONDS - started)) s"
+ctest_in build-mingw -j "$jobs"
+end
 
-echo "== the same tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-# Line tables only (-g1): enough for the sanitizers' reports, and lighter to
-# build. The end-to-end tier, minutes of waiting on the
-# program's own schedule, runs once, in the plain build; the web view's
-# program suite (test_webprogram) still runs the sanitized program against a
-# browser and Prometheus.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DKELVORAS_SANITIZE=ON -DKELVORAS_BENCH=OFF -DKELVORAS_E2E=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-  LSAN_OPTIONS="suppressions=$PWD/../scripts/lsan.supp:print_suppressions=0" \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j "$jobs") | tee -a "$log"
+begin "sanitized"
+wait "$sanitized_build" || { tail -50 build-sanitized/build.log; exit 1; }
+cmake --build build-sanitized -j "$jobs"  # what the idle time left, if anything
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest_in build-sanitized -j "$jobs" --label-exclude "e2e|timed|deploy"
+on_idle_time scripts/fuzz.sh "$fuzz_seconds" build-sanitized >build-sanitized/fuzz.log 2>&1 &
+fuzzing=$!
+# The browser and Prometheus ran against the plain build, and what the timed
+# tests measure means nothing under the sanitizers.
+ctest_in build-sanitized -j "$waiting_jobs" --label-regex "^e2e$" \
+  --exclude-regex 'PhonePage\.|WebProgram\.PrometheusScrapesTheValues'
+wait "$fuzzing" || { cat build-sanitized/fuzz.log; exit 1; }
+cat build-sanitized/fuzz.log
+end
 
-echo "== fuzzing, ${FUZZ_SECONDS:=60} s a target"
-scripts/fuzz.sh "$FUZZ_SECONDS"
-
-# One closing line for the whole run: the tests of the three runs and the
-# four fuzz targets (a failure anywhere has ended the script before this).
+# One closing line for the whole run: the tests of the four runs and the
+# fuzz targets (a failure anywhere has ended the script before this).
+targets=$(grep -c "^fuzz_.*: $fuzz_seconds s$" build-sanitized/fuzz.log)
 passed=$(grep -oE "tests passed, 0 tests failed out of [0-9]+" "$log" | awk '{s += $NF} END {print s}')
-echo "all: $((passed + 4)) passed, 0 failed"
+printf '%s\n' "${times[@]}"
+printf '%-14s %4d s\n' "all" $((SECONDS - total_started))
+echo "all: $((passed + targets)) passed, 0 failed"
