@@ -1,9 +1,9 @@
 #include "core/basicsettings.h"
 #include "core/settingsfieldlimits.h"
 #include "durable/filenametext.h"
-#include "testsupport/filesizelimit.h"
-#include "qtprinters.h"
 #include "testsupport/fakes.h"
+#include "testsupport/filesizelimit.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/recordfilereader.h"
 #include "core/recordfilewriter.h"
-#include "qtprinters.h"
 #include "recordfilefixture.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/numbertext.h"
 #include "core/recorditems.h"
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 #include <QBuffer>
 #include <QLocale>

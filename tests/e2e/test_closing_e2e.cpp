@@ -13,7 +13,7 @@
 // request, no port opening, no settings file.
 #include "programrun.h"
 
-#include "core/qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include "panel/panelsettingsfile.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"

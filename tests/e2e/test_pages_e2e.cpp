@@ -3,7 +3,7 @@
 // and a page does not, so the page file is cut short while it is written.
 #include "programrun.h"
 
-#include "core/qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include "testsupport/filesizelimit.h"
 
 #include <QDir>

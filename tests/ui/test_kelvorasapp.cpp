@@ -8,7 +8,7 @@
 // linked there; tests of the wiring give a FakeSerialPort, a fake clock and
 // fake timers instead.
 #include "core/colours.h"
-#include "core/qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include "graph/graphview.h"
 #include "panel/panellink.h"
 #include "platform/chartwidget.h"
