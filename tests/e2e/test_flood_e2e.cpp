@@ -4,6 +4,7 @@
 // memory keeps its bound; how far the requests were from their schedule is
 // printed.
 #include "programrun.h"
+#include "testsupport/heldmemory.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,15 +25,6 @@ constexpr double PeriodSeconds = 18.0;
 constexpr double RequestStepSeconds = 2.0;
 
 QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt"; }
-
-// The program's highest resident memory so far, in kB.
-qint64 peakResidentKb(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return -1;
-}
 
 // Lines as the daily log writes them, one a minute round the clock.
 QByteArray dayLines(int count) {

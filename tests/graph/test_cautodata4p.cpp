@@ -3,6 +3,7 @@
 #include "graph/grafreaderror.h"
 #include "graph/logreader.h"
 #include "logfiles.h"
+#include "testsupport/heldmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -424,15 +425,6 @@ TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
 }
 
 #ifdef Q_OS_LINUX
-// The highest resident memory of this process so far, in kB.
-qint64 peakResidentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return -1;
-}
-
 // A sparse file of zeros (a line without end) before the day's lines is
 // passed over piece by piece: the read never holds it whole.
 TEST_F(LogReaderTest, EndlessLineIsNotHeldInMemory) {
