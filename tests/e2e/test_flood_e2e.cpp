@@ -4,6 +4,7 @@
 // memory keeps its bound; how far the requests were from their schedule is
 // printed.
 #include "programrun.h"
+#include "testsupport/daylines.h"
 #include "testsupport/heldmemory.h"
 
 #include <QDate>
@@ -28,15 +29,7 @@ QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd")
 
 // Lines as the daily log writes them, one a minute round the clock.
 QByteArray dayLines(int count) {
-  QByteArray bytes;
-  bytes.reserve(qsizetype(count) * 30);
-  for (int i = 0; i < count; ++i) {
-    const int minute = i % 1440;
-    bytes += '"' + QByteArray::number(minute / 60).rightJustified(2, '0') + ':' +
-             QByteArray::number(minute % 60).rightJustified(2, '0') + "\"," +
-             QByteArray::number(20 + i % 7) + ".5,21," + QByteArray::number(i % 13) + ",-4\r\n";
-  }
-  return bytes;
+  return logLines(count, 0, [](int i) { return LineValues{20.5 + i % 7, 21, double(i % 13), -4}; });
 }
 
 // Runs the program until it has sent the requests of `periods` periods and

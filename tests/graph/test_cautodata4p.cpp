@@ -2,7 +2,8 @@
 #include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
 #include "graph/logreader.h"
-#include "logfiles.h"
+#include "testsupport/daylines.h"
+#include "testsupport/files.h"
 #include "testsupport/heldmemory.h"
 
 #include <QDir>
@@ -75,9 +76,7 @@ TEST_F(LogReaderTest, LinesGiveRowsAfterTheFirst) {
     for (int i : {0, (c.lines - 2) / 2, c.lines - 2}) {
       SCOPED_TRACE(i);
       const int n = i + 1;
-      EXPECT_EQ(shared.label(i), QString("%1:%2")
-                                     .arg(n / 60 % 24, 2, 10, QChar('0'))
-                                     .arg(n % 60, 2, 10, QChar('0')));
+      EXPECT_EQ(shared.label(i), QString::fromLatin1(minuteText(n)));
       EXPECT_EQ(shared.value(i, 1), float(n));
       EXPECT_EQ(shared.value(i, 2), float(n + 0.5));
       EXPECT_EQ(shared.value(i, 3), 0.0f);

@@ -6,6 +6,7 @@
 // and print windows open on the same area.
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "ui/printview.h"
 #include "ui/runningapp.h"
@@ -45,13 +46,8 @@ protected:
 
   // An hour of readings in the chart, the newest at its right end.
   void showADay() {
-    QByteArray bytes;
-    for (int minute = 0; minute <= 60; ++minute)
-      bytes += QStringLiteral("\"%1:%2\",%3,21.5,4,-2\r\n")
-                   .arg(9 + minute / 60, 2, 10, QChar('0'))
-                   .arg(minute % 60, 2, 10, QChar('0'))
-                   .arg(60 + minute)
-                   .toLatin1();
+    const QByteArray bytes =
+        logLines(61, 9 * 60, [](int minute) { return LineValues{minute - 8.0 * 60, 21.5, 4, -2}; });
     QFile file(m_dir.filePath("240305.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);

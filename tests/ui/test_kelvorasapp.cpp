@@ -12,6 +12,7 @@
 #include "graph/graphview.h"
 #include "panel/panellink.h"
 #include "platform/chartwidget.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
 #include "testsupport/waituntil.h"
@@ -53,15 +54,6 @@ QByteArray basicSettings(int sTime, const QByteArray& printTime,
                          const QByteArray& labels = "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"") {
   return QByteArray::number(sTime) + ",\"" + printTime + "\",\"" + DefaultLegend.toLatin1() + "\"\r\n" +
          labels + "\r\n";
-}
-
-// A log file of n lines as the daily log writes them.
-QByteArray logLines(int n) {
-  QByteArray bytes;
-  for (int i = 0; i < n; ++i)
-    bytes += "\"10:" + QByteArray::number(i).rightJustified(2, '0') + "\"," + QByteArray::number(20 + i) +
-             ",21.5,0," + QByteArray::number(-i) + "\r\n";
-  return bytes;
 }
 
 int topLevelCount(const QString& name) {

@@ -1,7 +1,7 @@
 // The server adapter on a real socket: limits and hostile requests, with
 // the server and the client on the test's event loop.
-#include "graph/logfiles.h"
 #include "httpexchange.h"
+#include "testsupport/daylines.h"
 #include "testsupport/heldmemory.h"
 #include "webfixture.h"
 

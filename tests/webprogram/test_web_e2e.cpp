@@ -1,7 +1,8 @@
 // The real program beside the simulated panel, served to a raw HTTP client,
 // to headless Chromium and to a real Prometheus on the loopback.
-#include "graph/logfiles.h"
 #include "programrun.h"
+#include "testsupport/daylines.h"
+#include "testsupport/files.h"
 #include "testsupport/heldmemory.h"
 #include "web/httpexchange.h"
 #include "web/webfixture.h"
