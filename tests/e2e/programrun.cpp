@@ -13,12 +13,6 @@ ProgramRun::ProgramRun() = default;
 
 ProgramRun::~ProgramRun() { stop(); }
 
-QByteArray ProgramRun::basicSettings(int sTime) {
-  return QByteArray::number(sTime) +
-         ",\"\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
-         "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
-}
-
 void ProgramRun::stop() {
   for (QProcess* p : {&m_program, &m_panel}) {
     if (p->state() == QProcess::NotRunning) continue;

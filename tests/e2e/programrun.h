@@ -36,10 +36,6 @@ public:
   ProgramRun();
   ~ProgramRun();  // stop()
 
-  // A basic settings file (Probe.ini) with the default legend and labels
-  // and the given STime.
-  static QByteArray basicSettings(int sTime);
-
   QString folder() const { return m_dir.path(); }
   QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const;

@@ -6,6 +6,7 @@
 // prints one page and later cycle ends print none.
 #include "programrun.h"
 #include "testsupport/fakes.h"
+#include "testsupport/settingsfiles.h"
 #include "ui/kelvorasapp.h"
 
 #include <QApplication>
@@ -18,10 +19,6 @@
 #include <vector>
 
 namespace {
-
-const QByteArray AutoPrintSettings =
-    "10,\"00:00\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
-    "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
 
 QWidget* printView() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -54,7 +51,7 @@ struct PrintedPage {
 // next V01 follows 10 ticks later.
 TEST(AutomaticPrint, FirstCycleEndPrintsOnePageAndLaterOnesNone) {
   ProgramRun run;
-  run.writeFile("Probe.ini", AutoPrintSettings);
+  run.writeFile("Probe.ini", basicSettingsFile(10, "00:00"));
   ASSERT_TRUE(run.startPanel());
 
   FakeDialogs dialogs;
@@ -102,7 +99,7 @@ TEST(AutomaticPrint, FirstCycleEndPrintsOnePageAndLaterOnesNone) {
   // named after), and the legend.
   ASSERT_FALSE(run.dayFiles().isEmpty());
   EXPECT_EQ(page.file, " File:" + QDir(run.logFolder()).filePath(run.dayFiles().first()));
-  EXPECT_EQ(page.legend, QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN"));
+  EXPECT_EQ(page.legend, BasicSettings::DefaultLegend);
 }
 
 }  // namespace

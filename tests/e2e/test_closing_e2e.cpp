@@ -12,11 +12,12 @@
 // runs it) must end by it, and nothing may follow: no page, no log line, no
 // request, no port opening, no settings file.
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
-#include "testsupport/qtprinters.h"
 #include "panel/panelsettingsfile.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
+#include "testsupport/qtprinters.h"
 #include "ui/kelvorasapp.h"
 
 #include <QAction>
@@ -191,7 +192,7 @@ protected:
 
 TEST_P(ClosingInThePrintPause, NothingFollowsTheClose) {
   const PrintCase& c = GetParam();
-  start(ProgramRun::basicSettings(10));
+  start(basicSettingsFile(10));
   bool printing = false;  // the print view has been on screen
   const auto viewShown = [] {
     const QWidget* view = topLevel("frmAutoPrintGraf1");
@@ -249,7 +250,7 @@ protected:
 
 TEST_P(ClosingInThePortPause, NothingFollowsTheClose) {
   const SaveCloseCase& c = GetParam();
-  start(ProgramRun::basicSettings(10));
+  start(basicSettingsFile(10));
   ASSERT_TRUE(deviceOpen()) << "the port did not open at the start on " << run.panelDevice().toStdString();
 
   bool saving = false;  // in the first Save-Close, which waits only in its pause

@@ -5,6 +5,7 @@
 // unless a case says otherwise. The log is read from all its day files, so
 // a run may cross midnight.
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -81,7 +82,7 @@ int reportCount(ProgramRun& run, const QByteArray& word) {
 // logging resume into the same day file by themselves.
 TEST(PanelUnplugged, TheProgramIdlesAndThenResumesIntoTheSameDayFile) {
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(run.startPanel());
   ASSERT_TRUE(run.startProgram());
   ASSERT_TRUE(run.waitUntil([&] { return lineCount(run.logBytes()) >= 1 && run.wire("TX").size() >= 4; }));
@@ -205,7 +206,7 @@ private:
 
 TEST_P(FullDisk, NoTornLineAndTheNextPeriodLogsOnceThereIsSpace) {
   const FullDiskCase& c = GetParam();
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(QDir().mkpath(run.path("ProbeLog")));
   QByteArray before;
   if (c.tmpfs) {
@@ -347,7 +348,7 @@ QByteArray drain(const QString& device) {
 TEST(UnaskedAnswers, AFloodIsLoggedAnswerByAnswerWhilePollingGoesOn) {
   constexpr int FloodAnswers = 300;
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(run.startPanel({"--unasked-v04", "20"}));
   // The flood starts with the panel: it is held until the program has its
   // port open, and what it sent to nobody is taken off the line.

@@ -6,6 +6,7 @@
 #include "programrun.h"
 #include "testsupport/daylines.h"
 #include "testsupport/heldmemory.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -70,7 +71,7 @@ void expectRequestsKeepComing(ProgramRun& run, int periods, const char* what) {
 // redrawn when the program is free, and the requests keep coming.
 TEST(BigDayFile, AMillionLinesUnderAFloodOfAnswersNeverStarveTheRequests) {
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
   const QByteArray million = dayLines(1000000);
   run.writeFile(dayFile(), million);
@@ -126,7 +127,7 @@ TEST(BigDayFile, AMillionLinesUnderAFloodOfAnswersNeverStarveTheRequests) {
 // buffer, jumping over the hole, and the requests keep coming.
 TEST(BigDayFile, ASparseTwoGigabyteLineNeitherStarvesTheRequestsNorGrowsTheMemory) {
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
   constexpr qint64 SparseBytes = qint64(2) << 30;
   {

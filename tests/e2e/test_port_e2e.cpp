@@ -4,6 +4,7 @@
 // its V01 and the next period's V01 18 s after it.
 #include "panel/panelsettingsfile.h"
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -39,7 +40,7 @@ void address(ProgramRun& run, const char* id) {
 // program A, and what A sends stands out from any other program's requests.
 TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) {
   ProgramRun a;
-  a.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  a.writeFile("Probe.ini", basicSettingsFile(10));
   address(a, "Q");
   ASSERT_TRUE(a.startPanel({"--id", "Q"}));
   ASSERT_TRUE(a.startProgram());
@@ -53,7 +54,7 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   ASSERT_TRUE(a.stopPanel());
   ASSERT_TRUE(QFileInfo(a.path("COM1")).isSymLink());
   ProgramRun b;
-  b.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  b.writeFile("Probe.ini", basicSettingsFile(10));
   address(b, "Q");
   ASSERT_TRUE(b.startPanel({"--take-device", device, "--id", "Q", "--unused", "1", "--unused", "2",
                             "--unused", "3", "--unused", "4"}));
@@ -80,14 +81,14 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
 // and logging. A second program never shares a port.
 TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
   ProgramRun a;
-  a.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  a.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(a.startPanel());
   ASSERT_TRUE(a.startProgram());
   const QString device = a.panelDevice();
   ASSERT_TRUE(a.waitUntil([&] { return a.programOpenFiles().contains(device); }, 10000));
 
   ProgramRun b;
-  b.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  b.writeFile("Probe.ini", basicSettingsFile(10));
   address(b, "B");
   ASSERT_TRUE(QFile::link(device, b.path("COM1")));
   ASSERT_TRUE(b.startProgram());

@@ -22,6 +22,7 @@
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
 #include "testsupport/heldmemory.h"
+#include "testsupport/settingsfiles.h"
 #include "ui/kelvorasapp.h"
 
 #include <QApplication>
@@ -45,11 +46,6 @@ constexpr int PeriodsPerDay = 86400 / TicksPerPeriod;  // 4800: the periods fill
 // V04 six ticks later.
 constexpr int FirstV04Tick = 5 + 6;
 constexpr int RefreshEvery = 20;  // divides PeriodsPerDay: each day's first line is refreshed
-// Sampling every 10 s, the automatic print at "00:00": the first cycle end
-// prints, and no later one while the settings window keeps its flag.
-const QByteArray SoakSettings =
-    "10,\"00:00\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
-    "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
 constexpr qint64 MemoryGrowthBoundKb = 20 * 1024;
 
 // A folder in memory where there is one: every log line is synced to disk.
@@ -111,7 +107,9 @@ protected:
 
   // The program on the fake parts, started as at power-on.
   void start() {
-    ASSERT_TRUE(writeFile(location.iniPath(), SoakSettings));
+    // Sampling every 10 s, the automatic print at "00:00": the first cycle
+    // end prints, and no later one while the settings window keeps its flag.
+    ASSERT_TRUE(writeFile(location.iniPath(), basicSettingsFile(SampleSeconds, "00:00")));
     app = std::make_unique<KelvorasApp>(location, PlatformParts{.clock = &clock,
                                                                 .mainTimer = &mainTimer,
                                                                 .timerCom = &timerCom,

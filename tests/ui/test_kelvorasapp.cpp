@@ -8,13 +8,14 @@
 // linked there; tests of the wiring give a FakeSerialPort, a fake clock and
 // fake timers instead.
 #include "core/colours.h"
-#include "testsupport/qtprinters.h"
 #include "graph/graphview.h"
 #include "panel/panellink.h"
 #include "platform/chartwidget.h"
 #include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/settingsfiles.h"
 #include "testsupport/waituntil.h"
 #include "ui/bgr.h"
 #include "ui/kelvorasapp.h"
@@ -45,16 +46,8 @@
 namespace {
 
 const QString Name = QStringLiteral("Probe");
-const QString DefaultLegend = QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
 const QString PrintQuestion =
     QStringLiteral("Kelvora MsgBox:|Do you want to print the Graph on the screen now?");
-
-// Basic settings file: STime, automatic print time and legend, then the four labels.
-QByteArray basicSettings(int sTime, const QByteArray& printTime,
-                         const QByteArray& labels = "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"") {
-  return QByteArray::number(sTime) + ",\"" + printTime + "\",\"" + DefaultLegend.toLatin1() + "\"\r\n" +
-         labels + "\r\n";
-}
 
 int topLevelCount(const QString& name) {
   int n = 0;
@@ -228,7 +221,7 @@ TEST_F(KelvorasAppTest, StartUpCreatesThePrintViewHiddenAndNoOtherWindowOrFile) 
 // A settings save killed during its flush leaves its new file beside the
 // settings file; the next start removes it, and nothing else.
 TEST_F(KelvorasAppTest, StartUpRemovesWhatASettingsSaveLeftBehind) {
-  writeFile("Probe.ini", basicSettings(20, "07:30"));
+  writeFile("Probe.ini", basicSettingsFile(20, "07:30"));
   const QStringList leftovers = {"Probe.ini.1a2b3c4d", "ProbePanel1.ini.00ff00ff"};
   const QStringList kept = {"Probe.ini.bak", "Probe.ini.1a2b3c4", "ProbeWeb.ini.1a2b3c4d", "Other.ini.1a2b3c4d"};
   for (const QString& name : leftovers + kept) writeFile(name, "\"half\",\"written\"\r\n");
@@ -241,7 +234,7 @@ TEST_F(KelvorasAppTest, StartUpRemovesWhatASettingsSaveLeftBehind) {
 struct SettingsFileCase {
   const char* name;
   QByteArray file;  // empty: no file
-  QStringList labels;
+  std::array<QString, 4> labels;
   QString legend;
   bool sampling;
   int timerCount;
@@ -270,13 +263,13 @@ TEST_P(AppStartUp, FillsTheWindowsFromTheBasicSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Files, AppStartUp,
     ::testing::Values(
-        SettingsFileCase{"no_file", {}, {"MyLabel1:", "MyLabel2:", "MyLabel3:", "MyLabel4:"}, DefaultLegend,
-                         true, 300 - 5},
-        SettingsFileCase{"sampling_20s", "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
+        SettingsFileCase{"no_file", {}, DefaultLabels, BasicSettings::DefaultLegend, true, 300 - 5},
+        SettingsFileCase{"sampling_20s", basicSettingsFile(20, "07:30", "Mine", {"A", "B", "C", "D"}),
                          {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
-        SettingsFileCase{"byte_order_mark", "\xEF\xBB\xBF" "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
+        SettingsFileCase{"byte_order_mark",
+                         "\xEF\xBB\xBF" + basicSettingsFile(20, "07:30", "Mine", {"A", "B", "C", "D"}),
                          {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
-        SettingsFileCase{"sampling_stopped", "0,\"\",\"Off\"\r\n\"W\",\"X\",\"Y\",\"Z\"\r\n",
+        SettingsFileCase{"sampling_stopped", basicSettingsFile(0, "", "Off", {"W", "X", "Y", "Z"}),
                          {"W", "X", "Y", "Z"}, "Off", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -310,7 +303,7 @@ TEST_F(KelvorasAppTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
 }
 
 TEST_F(KelvorasAppTest, BasicStopsTheCycleAndShowsTheSettingsOverADisabledFrame) {
-  writeFile("Probe.ini", basicSettings(20, "07:30", "\"A\",\"B\",\"C\",\"D\""));
+  writeFile("Probe.ini", basicSettingsFile(20, "07:30", BasicSettings::DefaultLegend, {"A", "B", "C", "D"}));
   start();
   ASSERT_TRUE(app().cycle().isRunning());
   trigger("mnuPodesavanjaOcitavanje");
@@ -377,10 +370,10 @@ TEST_P(AppSaveClose, WritesTheFileAppliesItAndKeepsTheWindowForTheNextOpening) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, AppSaveClose,
     ::testing::Values(
-        SaveCase{"as_typed", 20, "07:45", "20,\"07:45\",\"New legend\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n", 20,
-                 "07:45"},
+        SaveCase{"as_typed", 20, "07:45", basicSettingsFile(20, "07:45", "New legend", {"T1", "T2", "T3", "T4"}),
+                 20, "07:45"},
         SaveCase{"short_period_raised_and_one_character_time_emptied", 5, "7",
-                 "10,\"\",\"New legend\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n", 10, ""}),
+                 basicSettingsFile(10, "", "New legend", {"T1", "T2", "T3", "T4"}), 10, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The close box stores nothing, re-enables the frame, restarts sampling and
@@ -401,14 +394,14 @@ TEST_F(KelvorasAppTest, CloseBoxLeavesTheSettingsAndDestroysTheWindow) {
   EXPECT_TRUE(app().cycle().isRunning());
   EXPECT_EQ(app().state().TimerCount, count) << "the count goes on from where it stopped";
   EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
-  EXPECT_EQ(app().state().Naziv1, QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(app().state().Naziv1, DefaultLabels[0]);
   EXPECT_EQ(app().state().VremeAutoPrinta, QString());
-  EXPECT_EQ(child<QLabel>("lblNaziv1")->text(), QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(child<QLabel>("lblNaziv1")->text(), DefaultLabels[0]);
 
   trigger("mnuPodesavanjaOcitavanje");
   ASSERT_NE(settingsWindow(), nullptr);
   EXPECT_FALSE(frame().isEnabled()) << "a new window runs its load step";
-  EXPECT_EQ(setting<QLineEdit>("txtNaziv1")->text(), QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(setting<QLineEdit>("txtNaziv1")->text(), DefaultLabels[0]);
   EXPECT_EQ(setting<QLineEdit>("txtVremeAutoPrinta")->text(), QString());
 }
 
@@ -541,7 +534,7 @@ protected:
 // the first, each exactly its command and CR; the outputs are off from V01
 // to the cycle end.
 TEST_F(AppOnFakes, RequestsGoOutOnTheirTicksFromStartUp) {
-  writeFile("Probe.ini", basicSettings(10, ""));
+  writeFile("Probe.ini", basicSettingsFile(10));
   start();
   ASSERT_TRUE(m_mainTimer.isActive());
   auto* outputs = child<QWidget>("frmOutputs");
@@ -610,7 +603,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the last reading's age going: an operator back after an hour reads how
 // old the readouts are.
 TEST_F(AppOnFakes, TheLastReadingAgesWhileSamplingIsStopped) {
-  writeFile("Probe.ini", basicSettings(10, ""));
+  writeFile("Probe.ini", basicSettingsFile(10));
   start();
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
   m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
@@ -628,7 +621,7 @@ TEST_F(AppOnFakes, TheLastReadingAgesWhileSamplingIsStopped) {
 // tells when the last complete reading was made and how long ago; the
 // panel's own device back, the notices go.
 TEST_F(AppOnFakes, TheStatusStripExplainsARefusedDeviceAndTellsTheLastReading) {
-  writeFile("Probe.ini", basicSettings(10, ""));
+  writeFile("Probe.ini", basicSettingsFile(10));
   start();
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
   m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
@@ -751,7 +744,7 @@ protected:
 // the next prints nothing. Closing that window with its close box clears the
 // flag, so the next cycle end prints again.
 TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
-  writeFile("Probe.ini", basicSettings(300, "00:00"));
+  writeFile("Probe.ini", basicSettingsFile(300, "00:00"));
   start();
   ASSERT_EQ(settingsWindow(), nullptr);
 
@@ -794,7 +787,7 @@ class AppNoAutomaticPrint : public AppPrintTest, public ::testing::WithParamInte
 // "23:59") prints; the flag is not even read otherwise, so no settings window
 // is made.
 TEST_P(AppNoAutomaticPrint, CycleEndPrintsNothing) {
-  writeFile("Probe.ini", basicSettings(300, GetParam()));
+  writeFile("Probe.ini", basicSettingsFile(300, GetParam()));
   start();
   runOneCycle();
   EXPECT_EQ(pages(), 0);
@@ -833,7 +826,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AppPrintGraph, ::testing::Bool(),
 // status strip says so, with the time the page's header shows, through later
 // cycles, until a page goes out.
 TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut) {
-  writeFile("Probe.ini", basicSettings(300, "00:00"));
+  writeFile("Probe.ini", basicSettingsFile(300, "00:00"));
   m_printer.succeed = false;
   start();
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };

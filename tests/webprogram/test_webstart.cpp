@@ -1,6 +1,8 @@
 // The program in one process: the web view starts only with its file, and
 // the status strip says where it listens, or why it does not.
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
+#include "testsupport/settingsfiles.h"
 #include "ui/kelvorasapp.h"
 #include "ui/webside.h"
 #include "web/httpexchange.h"
@@ -20,9 +22,7 @@ protected:
   void SetUp() override {
     // A port that opens nowhere: the panel is not what is tested here.
     ASSERT_TRUE(QFile::link(dir.filePath("no-such-device"), dir.filePath("COM1")));
-    QFile basic(dir.filePath("Probe.ini"));
-    ASSERT_TRUE(basic.open(QIODevice::WriteOnly));
-    basic.write("0,\"\",\"Legend\"\r\n\"A:\",\"B:\",\"C:\",\"D:\"\r\n");
+    ASSERT_TRUE(writeFile(dir.filePath("Probe.ini"), basicSettingsFile(0, "", "Legend", {"A:", "B:", "C:", "D:"})));
   }
   void writeWebIni(const QByteArray& bytes) {
     QFile file(dir.filePath("ProbeWeb.ini"));
