@@ -117,6 +117,11 @@ bool ProgramRun::waitUntil(const std::function<bool()>& condition, int timeoutMs
   return ::waitUntil(condition, timeoutMs);
 }
 
+bool ProgramRun::waitUntilTime(const QDateTime& when) {
+  return waitUntil([&] { return QDateTime::currentDateTime() >= when; },
+                   int(QDateTime::currentDateTime().msecsTo(when)) + LoadedTimeoutMs);
+}
+
 double ProgramRun::programCpuSeconds() const {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(programPid()));
   if (!stat.open(QIODevice::ReadOnly)) return -1;

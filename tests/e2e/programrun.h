@@ -76,6 +76,9 @@ public:
 
   // Handles events until the condition holds or the time runs out.
   static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = LoadedTimeoutMs);
+  // Handles events until the wall clock reaches `when`: the moment a
+  // scenario acts (it decides no result by itself).
+  static bool waitUntilTime(const QDateTime& when);
   QList<WireEvent> wire();  // everything the simulator reported so far, as reported
   // RX: each command; TX: each answer line (ended by CR LF) whole, however
   // many writes it took, at the time of its last piece.

@@ -60,13 +60,6 @@ QList<QByteArray> logValues(const QByteArray& line) {
   return items;
 }
 
-// Waits until the wall clock reaches `when`: the moment a scenario acts
-// (decides no result by itself).
-bool waitUntilTime(ProgramRun& run, const QDateTime& when) {
-  return run.waitUntil([&] { return QDateTime::currentDateTime() >= when; },
-                       int(QDateTime::currentDateTime().msecsTo(when)) + ProgramRun::LoadedTimeoutMs);
-}
-
 int reportCount(ProgramRun& run, const QByteArray& word) {
   int count = 0;
   for (const QByteArray& line : run.panelReport()) count += line.contains(" " + word);
@@ -103,7 +96,7 @@ TEST(PanelUnplugged, TheProgramIdlesAndThenResumesIntoTheSameDayFile) {
   // V01, V02 and V03 of the second period fall due while unplugged (on a
   // loaded machine the ticks may come later, and fewer of them fall in);
   // its V04 comes after the panel is back.
-  ASSERT_TRUE(waitUntilTime(run, firstV01.addMSecs(PeriodMs + V04AfterV01Ms - 1000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(firstV01.addMSecs(PeriodMs + V04AfterV01Ms - 1000)));
   const double cpuShare =
       (run.programCpuSeconds() - cpuBefore) / (double(unplugged.elapsed()) / 1000.0);
   std::printf("unplugged for %.1f s: the program used %.1f%% of a core\n",

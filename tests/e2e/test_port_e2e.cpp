@@ -19,11 +19,6 @@ constexpr int V04AfterV01Ms = 6000;
 
 QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt"; }
 
-bool waitUntilTime(ProgramRun& run, const QDateTime& when) {
-  return run.waitUntil([&] { return QDateTime::currentDateTime() >= when; },
-                       int(QDateTime::currentDateTime().msecsTo(when)) + 2000);
-}
-
 // The run's program addresses its panel as id.
 void address(ProgramRun& run, const char* id) {
   PanelSettings settings;
@@ -61,7 +56,7 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   ASSERT_EQ(b.panelDevice(), device);
   ASSERT_EQ(QFileInfo(a.path("COM1")).canonicalFilePath(), device) << "A's link leads to panel B";
 
-  ASSERT_TRUE(waitUntilTime(a, firstV01.addMSecs(PeriodMs + V04AfterV01Ms + 2000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(firstV01.addMSecs(PeriodMs + V04AfterV01Ms + 2000)));
   for (const ProgramRun::WireEvent& e : b.wire("RX"))
     EXPECT_FALSE(e.payload.startsWith("Q")) << "program A wrote " << e.payload.constData();
   EXPECT_EQ(a.readFile(dayFile()), logged);
@@ -69,7 +64,7 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   ASSERT_TRUE(b.startProgram());
   ASSERT_TRUE(b.waitUntil([&] { return b.readFile(dayFile()).count("\r\n") == 1; }, 20000));
   EXPECT_TRUE(b.readFile(dayFile()).endsWith(",0,0,0,0\r\n")) << b.readFile(dayFile()).constData();
-  ASSERT_TRUE(waitUntilTime(a, firstV01.addMSecs(2 * PeriodMs + V04AfterV01Ms + 2000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(firstV01.addMSecs(2 * PeriodMs + V04AfterV01Ms + 2000)));
   EXPECT_EQ(a.readFile(dayFile()), logged);
   EXPECT_TRUE(a.programRunning());
   EXPECT_TRUE(b.programRunning());
@@ -92,7 +87,7 @@ TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
   address(b, "B");
   ASSERT_TRUE(QFile::link(device, b.path("COM1")));
   ASSERT_TRUE(b.startProgram());
-  ASSERT_TRUE(waitUntilTime(b, b.programStarted().addMSecs(5000 + V04AfterV01Ms + 2000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(b.programStarted().addMSecs(5000 + V04AfterV01Ms + 2000)));
 
   int fromA = 0;
   for (const ProgramRun::WireEvent& e : a.wire("RX")) {
