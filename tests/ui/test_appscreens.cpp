@@ -8,10 +8,10 @@
 #include "platform/chartwidget.h"
 #include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
 #include "ui/printview.h"
 #include "ui/runningapp.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,14 +46,12 @@ protected:
 
   // An hour of readings in the chart, the newest at its right end.
   void showADay() {
-    const QByteArray bytes =
-        logLines(61, 9 * 60, [](int minute) { return LineValues{minute - 8.0 * 60, 21.5, 4, -2}; });
-    QFile file(m_dir.filePath("240305.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    GraphView& view = m_app->graphView();
-    view.setLabelGrafSet3(file.fileName());
+    const QString day = path("240305.txt");
+    ASSERT_TRUE(writeFile(day, logLines(61, 9 * 60, [](int minute) {
+      return LineValues{minute - 8.0 * 60, 21.5, 4, -2};  // 60 at 09:00, 120 at 10:00
+    })));
+    GraphView& view = app().graphView();
+    view.setLabelGrafSet3(day);
     view.C_GrafUpisTrenutni();
     QCoreApplication::processEvents();  // the chart replots on the event loop's next pass
   }

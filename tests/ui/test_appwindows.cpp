@@ -119,7 +119,7 @@ TEST_F(AppWindowsTest, StatusStripSaysWhileSamplingIsStopped) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     step.action();
-    EXPECT_EQ(m_app->cycle().isRunning(), !step.stopped);
+    EXPECT_EQ(app().cycle().isRunning(), !step.stopped);
     EXPECT_EQ(strip().contains("Sampling stopped"), step.stopped) << strip().toStdString();
   }
 }

@@ -14,12 +14,12 @@
 #include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
+#include "testsupport/programfixture.h"
 #include "testsupport/qtprinters.h"
 #include "testsupport/settingsfiles.h"
 #include "testsupport/waituntil.h"
 #include "ui/bgr.h"
 #include "ui/kelvorasapp.h"
-#include "ui/runningapp.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -38,14 +38,11 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 #include <ostream>
 
 namespace {
 
-const QString Name = QStringLiteral("Probe");
 const QString PrintQuestion =
     QStringLiteral("Kelvora MsgBox:|Do you want to print the Graph on the screen now?");
 
@@ -62,55 +59,26 @@ BgrColour background(const QWidget* w, QPalette::ColorRole role = QPalette::Wind
   return toBgr(w->palette().color(role));
 }
 
-class KelvorasAppTest : public ::testing::Test {
+class KelvorasAppTest : public ::testing::Test, protected ProgramFixture {
 protected:
-  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
+  // The program ends before the parts it was given.
   void TearDown() override {
-    m_app.reset();
-    flushDeletes();
+    stop();
     EXPECT_EQ(topLevel("frmSettings"), nullptr) << "a settings window outlived the program";
     EXPECT_EQ(topLevel("frmHelp"), nullptr) << "a help window outlived the program";
   }
 
-  QString path(const QString& name) const { return m_dir.filePath(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const {
     ASSERT_TRUE(::writeFile(path(name), bytes));
   }
   QByteArray readFile(const QString& name) const { return ::readFile(path(name)); }
 
-  // Creates the program on the parts given and runs its start-up. Unless a
-  // port is given or something is linked as COM1 already, COM1 becomes a
-  // link to a missing device, so no real serial device is ever opened.
-  void start() {
-    if (!m_given.port && !QFileInfo(path("COM1")).isSymLink()) {
-      ASSERT_TRUE(QFile::link(path("no-such-device"), path("COM1")));
-    }
-    m_app = std::make_unique<KelvorasApp>(ProgramLocation(m_dir.path(), Name), m_given);
-    m_app->Main();
-  }
+  // The program on the parts given, started.
+  void start() { ProgramFixture::start(m_given); }
 
-  KelvorasApp& app() { return *m_app; }
-  MainWindow& frame() { return m_app->frmMain(); }
-  template <class T>
-  T* child(const QString& name) {
-    return frame().findChild<T*>(name);
-  }
   QAction* item(const QString& name) { return child<QAction>(name); }
-  void trigger(const QString& name) {
-    QAction* action = item(name);
-    ASSERT_NE(action, nullptr) << name.toStdString();
-    action->trigger();
-  }
 
   QWidget* printView() { return topLevel("frmAutoPrintGraf1"); }
-  QString printViewText(const QString& name) {
-    QWidget* view = printView();
-    if (!view) return QStringLiteral("<no print view>");
-    if (auto* label = view->findChild<QLabel*>(name)) return label->text();
-    if (auto* edit = view->findChild<QLineEdit*>(name)) return edit->text();
-    return QStringLiteral("<no %1>").arg(name);
-  }
   QWidget* settingsWindow() { return topLevel("frmSettings"); }
   template <class T>
   T* setting(const QString& name) {
@@ -126,7 +94,7 @@ protected:
   }
 
   int pages() const { return m_printer.pages; }
-  QString logFolder() const { return ProgramLocation(m_dir.path(), Name).logFolder(); }
+  QString logFolder() const { return location().logFolder(); }
 
   // One whole sampling cycle through the cycle's own ticks: with STime 1 the
   // requests come at the ticks 1, 3, 5 and 7 and the cycle ends at tick 9.
@@ -141,12 +109,10 @@ protected:
     ASSERT_EQ(app().state().TimerCount, 0) << "the cycle end starts the count again";
   }
 
-  QTemporaryDir m_dir;
   FakeClock m_clock;  // the program's clock where a test gives it
   FakeDialogs m_dialogs;
   CountingPagePrinter m_printer;
   PlatformParts m_given{.dialogs = &m_dialogs, .pagePrinter = &m_printer};
-  std::unique_ptr<KelvorasApp> m_app;
 };
 
 // ---- Start-up ------------------------------------------------------------
@@ -215,7 +181,7 @@ TEST_F(KelvorasAppTest, StartUpCreatesThePrintViewHiddenAndNoOtherWindowOrFile) 
   EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
   EXPECT_FALSE(QFileInfo::exists(path("ProbePanel1.ini")));
   EXPECT_EQ(pages(), 0);
-  EXPECT_FALSE(QFileInfo::exists(ProgramLocation(m_dir.path(), Name).printFolder()));
+  EXPECT_FALSE(QFileInfo::exists(location().printFolder()));
 }
 
 // A settings save killed during its flush leaves its new file beside the
@@ -852,7 +818,7 @@ TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut
   EXPECT_TRUE(strip().contains(QStringLiteral("Last page: printer Counter"))) << strip().toStdString();
 
   m_printer.intoFile = true;
-  m_printer.name = ProgramLocation(m_dir.path(), Name).printFolder() + QStringLiteral("/240305-1100.pdf");
+  m_printer.name = location().printFolder() + QStringLiteral("/240305-1100.pdf");
   trigger("mnuPrintGraph");
   EXPECT_EQ(pages(), 3);
   EXPECT_TRUE(strip().contains("Last page: PDF file " + QDir::toNativeSeparators("ProbePrint/240305-1100.pdf")))
@@ -866,7 +832,7 @@ TEST_F(AppPrintTest, APrinterChoiceThatWritesFilesSaysWherePagesGo) {
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
   m_dialogs.confirmPrinter = true;
   m_printer.intoFile = true;
-  m_printer.folder = ProgramLocation(m_dir.path(), Name).printFolder();
+  m_printer.folder = location().printFolder();
   trigger("mnuPodesavanjaPrintera");
   EXPECT_TRUE(strip().contains(QStringLiteral("Pages go into ProbePrint as yymmdd-hhmm.pdf"))) << strip().toStdString();
   m_printer.intoFile = false;
@@ -902,7 +868,7 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
   const QString simulator = QStringLiteral(KELVORAS_BINARY_DIR "/panelsim");
   ASSERT_TRUE(QFileInfo(simulator).isExecutable()) << "build the panelsim target first";
   QProcess panel;
-  panel.start(simulator, {"--folder", m_dir.path(), "--port", "1"});
+  panel.start(simulator, {"--folder", folder(), "--port", "1"});
   ASSERT_TRUE(panel.waitForStarted(10000));
   const auto stopPanel = qScopeGuard([&panel] {
     panel.terminate();
