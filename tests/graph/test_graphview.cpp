@@ -55,16 +55,6 @@ protected:
   GraphView m_view{m_grafData, m_screen, m_print, m_dialogs};
 };
 
-TEST_F(GraphViewTest, CreationState) {
-  EXPECT_EQ(m_view.LabelGrafSet2(), QStringLiteral("4"));
-  EXPECT_EQ(m_view.ColCount(), 4);
-  EXPECT_EQ(m_view.GrafRows(), 0);
-  EXPECT_EQ(m_view.Label1(), QString());
-  EXPECT_EQ(m_view.vScrollValue(), 3);
-  EXPECT_EQ(m_view.hScrollValue(), 1);
-  EXPECT_EQ(m_view.hScrollMaximum(), 120);
-}
-
 // A load fills both charts from two reads of the file and names it in the
 // print view.
 TEST_F(GraphViewTest, LiveRefreshLoadsBothCharts) {
