@@ -132,6 +132,7 @@ struct UnreadableCase {
   QByteArray data;
   const char* autoPrintTime;  // VremeAutoPrinta afterwards; it was "12:00"
 };
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableSettingsTest : public BasicSettingsTest,
                                public ::testing::WithParamInterface<UnreadableCase> {};

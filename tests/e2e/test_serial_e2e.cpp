@@ -14,6 +14,7 @@ struct AddressCase {
   const char* name;
   QByteArray id;
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class SamplingOnTheWire : public ::testing::TestWithParam<AddressCase> {};
 

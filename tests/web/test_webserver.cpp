@@ -111,6 +111,7 @@ struct EndingCase {
   int status;             // the answer it gets; 0: none
   bool serverCloses;      // else the client closes after sending
 };
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectionEnding : public ::testing::TestWithParam<EndingCase> {};
 

@@ -60,6 +60,7 @@ struct AddressCase {
   QByteArray token;
   const char* told;  // %1: the port
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class WebStartAddress : public WebStart, public ::testing::WithParamInterface<AddressCase> {};
 
