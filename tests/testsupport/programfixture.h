@@ -12,6 +12,7 @@
 
 #include "core/programlocation.h"
 #include "platform/platformparts.h"
+#include "testsupport/waituntil.h"
 #include "ui/kelvorasapp.h"
 
 #include <QAction>
@@ -77,7 +78,7 @@ public:
   // Ends the program, and with it the windows it left to be deleted later.
   void stop() {
     m_app.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
   }
 
   KelvorasApp& app() { return *m_app; }

@@ -89,7 +89,7 @@ TEST_F(AppWindowsTest, CloseBoxOfTheDisabledFrameBringsTheSettingsWindowForward)
   EXPECT_EQ(lastClosed.size(), 0);
 
   window->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  flushDeletes();
   ASSERT_TRUE(frame().isEnabled());
   QCloseEvent again;
   QCoreApplication::sendEvent(frame().windowHandle(), &again);
@@ -111,7 +111,7 @@ TEST_F(AppWindowsTest, StatusStripSaysWhileSamplingIsStopped) {
       {"Settings > Basic", [&] { openBasic(); }, true},
       {"its close box", [&] {
          settings()->close();
-         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         flushDeletes();
        }, false},
       {"Basic again", [&] { openBasic(); }, true},
       {"Save - Close with a period", [&] { settings()->findChild<QPushButton*>("C_SaveSettings")->click(); }, false},

@@ -53,8 +53,6 @@ int topLevelCount(const QString& name) {
   return n;
 }
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 BgrColour background(const QWidget* w, QPalette::ColorRole role = QPalette::Window) {
   return toBgr(w->palette().color(role));
 }

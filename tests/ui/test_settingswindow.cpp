@@ -4,6 +4,7 @@
 #include "testsupport/fakes.h"
 #include "testsupport/fakestore.h"
 #include "testsupport/settingsfiles.h"
+#include "testsupport/waituntil.h"
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/settingswindow.h"
@@ -58,7 +59,6 @@ protected:
   }
 
   // Runs the destruction that a close leaves pending.
-  static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
   Module1 module;
   FakeStore store{module.settingsValues()};
