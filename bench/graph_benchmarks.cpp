@@ -13,6 +13,7 @@
 #include "graph/graphview.h"
 #include "graph/logreader.h"
 #include "platform/chartwidget.h"
+#include "testsupport/heldmemory.h"
 #include "ui/printview.h"
 #include "ui/twips.h"
 
@@ -110,14 +111,11 @@ struct Charts {
 
 // The process's peak resident memory. Linux keeps ru_maxrss across exec, so a
 // child started from a big benchmark process would report the parent's
-// peak; the memory map's own high-water mark (VmHWM) starts afresh.
+// peak; the memory map's own high-water mark (VmHWM) starts afresh. Where
+// there is no /proc, getrusage's figure is all there is.
 double peakRssMb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (status.open(QIODevice::ReadOnly)) {
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-  }
+  const qint64 peakKb = peakResidentKb();
+  if (peakKb >= 0) return double(peakKb) / 1024.0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux

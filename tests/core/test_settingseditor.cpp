@@ -2,6 +2,7 @@
 #include "core/settingseditor.h"
 #include "testsupport/fakes.h"
 #include "testsupport/fakestore.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -11,13 +12,8 @@ namespace {
 class SettingsEditorTest : public ::testing::Test {
 protected:
   SettingsEditorTest() {
-    module.STime = 300;
+    takeDefaultSettings(module);
     module.VremeAutoPrinta = "23:50";
-    module.LegendaGraf[1] = "Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN";
-    module.Naziv1 = "MyLabel1:";
-    module.Naziv2 = "MyLabel2:";
-    module.Naziv3 = "MyLabel3:";
-    module.Naziv4 = "MyLabel4:";
     module.IniPath = "/opt/kelvoras/KelvoraS.ini";
   }
 
@@ -41,7 +37,7 @@ TEST_F(SettingsEditorTest, LoadDisablesTheMainWindowAndShowsTheSharedState) {
   EXPECT_EQ(fields.legend, module.LegendaGraf[1]);
   EXPECT_EQ(fields.autoPrintTime, "23:50");
   EXPECT_EQ(fields.sTime, 300);
-  EXPECT_EQ(fields.naziv, (std::array<QString, 4>{"MyLabel1:", "MyLabel2:", "MyLabel3:", "MyLabel4:"}));
+  EXPECT_EQ(fields.naziv, DefaultLabels);
   EXPECT_TRUE(store.calls.isEmpty());
 }
 

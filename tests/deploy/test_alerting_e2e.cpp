@@ -9,6 +9,7 @@
 #include "httpexchange.h"
 #include "programrun.h"
 #include "testsupport/files.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -79,7 +80,7 @@ TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
   std::array<quint16, 2> webPorts{};
   for (int i = 0; i < 2; ++i) {
     webPorts[i] = freePort();
-    panels[i].writeFile("Probe.ini", ProgramRun::basicSettings(1));
+    panels[i].writeFile("Probe.ini", basicSettingsFile(1));
     panels[i].writeFile("ProbeWeb.ini", "\"127.0.0.1\"," + QByteArray::number(webPorts[i]) + ",\"siteToken7\"\r\n");
     ASSERT_TRUE(panels[i].startPanel());
     ASSERT_TRUE(panels[i].startProgram());

@@ -7,6 +7,7 @@
 #include "httpexchange.h"
 #include "programrun.h"
 #include "testsupport/files.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,7 +92,7 @@ TEST(Install, TheInstalledProgramRunsWithoutAScreenAsItsUnitStartsIt) {
   probe.listen(QHostAddress::LocalHost, 0);
   const quint16 port = probe.serverPort();
   probe.close();
-  run.writeFile("kelvoras.ini", ProgramRun::basicSettings(1));
+  run.writeFile("kelvoras.ini", basicSettingsFile(1));
   run.writeFile("kelvorasWeb.ini", "\"127.0.0.1\"," + QByteArray::number(port) + ",\"\"\r\n");
   ASSERT_TRUE(run.startPanel());
 

@@ -13,12 +13,6 @@ ProgramRun::ProgramRun() = default;
 
 ProgramRun::~ProgramRun() { stop(); }
 
-QByteArray ProgramRun::basicSettings(int sTime) {
-  return QByteArray::number(sTime) +
-         ",\"\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
-         "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
-}
-
 void ProgramRun::stop() {
   for (QProcess* p : {&m_program, &m_panel}) {
     if (p->state() == QProcess::NotRunning) continue;
@@ -121,6 +115,11 @@ bool ProgramRun::startProgram() {
 
 bool ProgramRun::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   return ::waitUntil(condition, timeoutMs);
+}
+
+bool ProgramRun::waitUntilTime(const QDateTime& when) {
+  return waitUntil([&] { return QDateTime::currentDateTime() >= when; },
+                   int(QDateTime::currentDateTime().msecsTo(when)) + LoadedTimeoutMs);
 }
 
 double ProgramRun::programCpuSeconds() const {

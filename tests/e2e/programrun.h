@@ -36,10 +36,6 @@ public:
   ProgramRun();
   ~ProgramRun();  // stop()
 
-  // A basic settings file (Probe.ini) with the default legend and labels
-  // and the given STime.
-  static QByteArray basicSettings(int sTime);
-
   QString folder() const { return m_dir.path(); }
   QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const;
@@ -80,6 +76,9 @@ public:
 
   // Handles events until the condition holds or the time runs out.
   static bool waitUntil(const std::function<bool()>& condition, int timeoutMs = LoadedTimeoutMs);
+  // Handles events until the wall clock reaches `when`: the moment a
+  // scenario acts (it decides no result by itself).
+  static bool waitUntilTime(const QDateTime& when);
   QList<WireEvent> wire();  // everything the simulator reported so far, as reported
   // RX: each command; TX: each answer line (ended by CR LF) whole, however
   // many writes it took, at the time of its last piece.

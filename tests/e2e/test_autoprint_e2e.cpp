@@ -6,38 +6,17 @@
 // prints one page and later cycle ends print none.
 #include "programrun.h"
 #include "testsupport/fakes.h"
-#include "ui/kelvorasapp.h"
+#include "testsupport/programfixture.h"
+#include "testsupport/settingsfiles.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-const QByteArray AutoPrintSettings =
-    "10,\"00:00\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
-    "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
-
-QWidget* printView() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QStringLiteral("frmAutoPrintGraf1")) return w;
-  return nullptr;
-}
-
-// The text of a label or text box of the print view.
-QString printViewText(const QString& name) {
-  QWidget* view = printView();
-  if (!view) return QStringLiteral("<no print view>");
-  if (auto* label = view->findChild<QLabel*>(name)) return label->text();
-  if (auto* edit = view->findChild<QLineEdit*>(name)) return edit->text();
-  if (auto* edit = view->findChild<QPlainTextEdit*>(name)) return edit->toPlainText();
-  return QStringLiteral("<no %1>").arg(name);
-}
+QWidget* printView() { return topLevel(QStringLiteral("frmAutoPrintGraf1")); }
 
 // What stood on the print view, and on the wire and in the log, when its
 // page was printed.
@@ -54,7 +33,7 @@ struct PrintedPage {
 // next V01 follows 10 ticks later.
 TEST(AutomaticPrint, FirstCycleEndPrintsOnePageAndLaterOnesNone) {
   ProgramRun run;
-  run.writeFile("Probe.ini", AutoPrintSettings);
+  run.writeFile("Probe.ini", basicSettingsFile(10, "00:00"));
   ASSERT_TRUE(run.startPanel());
 
   FakeDialogs dialogs;
@@ -65,9 +44,8 @@ TEST(AutomaticPrint, FirstCycleEndPrintsOnePageAndLaterOnesNone) {
                        printViewText("txtLegendaPrintGrafa"), run.wire("RX").size(), run.logBytes()});
   };
   const QDateTime started = QDateTime::currentDateTime();
-  KelvorasApp app(ProgramLocation(run.folder(), QStringLiteral("Probe")),
-                  PlatformParts{.dialogs = &dialogs, .pagePrinter = &printer});
-  app.Main();
+  ProgramFixture program(run.folder());
+  program.start({.dialogs = &dialogs, .pagePrinter = &printer});
 
   ASSERT_TRUE(run.waitUntil([&] { return printer.pages > 0; }))
       << "no page; the panel saw " << run.wire("RX").size() << " requests";
@@ -102,7 +80,7 @@ TEST(AutomaticPrint, FirstCycleEndPrintsOnePageAndLaterOnesNone) {
   // named after), and the legend.
   ASSERT_FALSE(run.dayFiles().isEmpty());
   EXPECT_EQ(page.file, " File:" + QDir(run.logFolder()).filePath(run.dayFiles().first()));
-  EXPECT_EQ(page.legend, QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN"));
+  EXPECT_EQ(page.legend, BasicSettings::DefaultLegend);
 }
 
 }  // namespace

@@ -12,14 +12,14 @@
 // runs it) must end by it, and nothing may follow: no page, no log line, no
 // request, no port opening, no settings file.
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
-#include "core/qtprinters.h"
 #include "panel/panelsettingsfile.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
-#include "ui/kelvorasapp.h"
+#include "testsupport/programfixture.h"
+#include "testsupport/qtprinters.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -28,16 +28,9 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
-#include <memory>
 #include <sys/stat.h>
 
 namespace {
-
-QWidget* topLevel(const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == name) return w;
-  return nullptr;
-}
 
 // A file as it stands: a file written anew (QSaveFile renames a new file
 // over it) has another inode, even with the same bytes.
@@ -72,19 +65,11 @@ protected:
 
   void start(const QByteArray& basicSettings) {
     run.writeFile("Probe.ini", basicSettings);
-    app = std::make_unique<KelvorasApp>(ProgramLocation(run.folder(), QStringLiteral("Probe")),
-                                        PlatformParts{.dialogs = &dialogs});
-    QObject::connect(&app->cycle(), &SamplingCycle::valueRequested, &app->frmMain(), [this] {
+    KelvorasApp& app = program.create({.dialogs = &dialogs});
+    QObject::connect(&app.cycle(), &SamplingCycle::valueRequested, &app.frmMain(), [this] {
       if (closed) ++requestsAfterClose;
     });
-    app->Main();
-  }
-
-  MainWindow& frame() { return app->frmMain(); }
-  void trigger(const char* item) {
-    QAction* action = frame().findChild<QAction*>(QString::fromLatin1(item));
-    ASSERT_NE(action, nullptr) << item;
-    action->trigger();
+    app.Main();
   }
   template <class T>
   T* child(QWidget* window, const char* name) {
@@ -109,7 +94,7 @@ protected:
   bool runUntilClosed(const std::function<void()>& begin, const std::function<bool()>& closeNow) {
     QTimer closer;
     closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, &frame(), [&] {
+    QObject::connect(&closer, &QTimer::timeout, &program.frame(), [&] {
       if (!closeNow()) return;
       closer.stop();
       closed = true;
@@ -119,17 +104,17 @@ protected:
       // To the native window, where the window system delivers its close
       // box: the widget then runs its own close handling, as for a click.
       QCloseEvent close;
-      QCoreApplication::sendEvent(frame().windowHandle(), &close);
+      QCoreApplication::sendEvent(program.frame().windowHandle(), &close);
     });
     bool guarded = false;
     QTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &frame(), [&] {
+    QObject::connect(&guard, &QTimer::timeout, &program.frame(), [&] {
       guarded = true;
       QCoreApplication::exit(1);
     });
     guard.start(ProgramRun::LoadedTimeoutMs);
-    QTimer::singleShot(0, &frame(), [&] {
+    QTimer::singleShot(0, &program.frame(), [&] {
       closer.start();
       begin();
     });
@@ -140,7 +125,7 @@ protected:
   // After the loop ended: nothing was logged, requested or saved after the
   // close.
   void expectNothingAfterTheClose() {
-    EXPECT_FALSE(frame().isVisible());
+    EXPECT_FALSE(program.frame().isVisible());
     EXPECT_EQ(run.logBytes(), logAtClose);
     EXPECT_EQ(requestsAfterClose, 0);
     EXPECT_TRUE(FileState::of(panelIni()) == panelIniAtClose) << "the panel settings were written again";
@@ -149,7 +134,7 @@ protected:
 
   ProgramRun run;
   FakeDialogs dialogs;
-  std::unique_ptr<KelvorasApp> app;  // after the panel: it ends first
+  ProgramFixture program{run.folder()};  // after the panel and the parts: it ends first
 
   bool closed = false;
   int requestsAfterClose = 0;
@@ -176,8 +161,8 @@ class ClosingInThePrintPause : public ClosingTheProgram, public ::testing::WithP
 protected:
   void request(PrintRequest how) {
     dialogs.answerYes = true;
-    if (how == PrintRequest::OnDemand) return trigger("mnuPrintGraph");
-    trigger("mnuPodesavanjaOcitavanje");
+    if (how == PrintRequest::OnDemand) return program.trigger("mnuPrintGraph");
+    program.trigger("mnuPodesavanjaOcitavanje");
     QWidget* settings = topLevel("frmSettings");
     auto* time = child<QLineEdit>(settings, "txtVremeAutoPrinta");
     auto* save = child<QPushButton>(settings, "C_SaveSettings");
@@ -185,13 +170,13 @@ protected:
     time->setText(QStringLiteral("00:00"));
     save->click();
     ASSERT_FALSE(settings->isVisible()) << "the settings were not saved";
-    ASSERT_TRUE(frame().isEnabled()) << "a disabled main window refuses its close box";
+    ASSERT_TRUE(program.frame().isEnabled()) << "a disabled main window refuses its close box";
   }
 };
 
 TEST_P(ClosingInThePrintPause, NothingFollowsTheClose) {
   const PrintCase& c = GetParam();
-  start(ProgramRun::basicSettings(10));
+  start(basicSettingsFile(10));
   bool printing = false;  // the print view has been on screen
   const auto viewShown = [] {
     const QWidget* view = topLevel("frmAutoPrintGraf1");
@@ -238,9 +223,9 @@ class ClosingInThePortPause : public ClosingTheProgram,
 protected:
   // Panel1 from the Settings menu, a new panel label, Save-Close.
   void saveClose(const QString& label) {
-    trigger("mnuPodesavanjaPanel1");
-    auto* naziv = child<QLineEdit>(&frame(), "txtNaziv");
-    auto* setExit = child<QPushButton>(&frame(), "C_SetExit");
+    program.trigger("mnuPodesavanjaPanel1");
+    auto* naziv = program.child<QLineEdit>("txtNaziv");
+    auto* setExit = program.child<QPushButton>("C_SetExit");
     ASSERT_TRUE(naziv && setExit);
     naziv->setText(label);
     setExit->click();
@@ -249,7 +234,7 @@ protected:
 
 TEST_P(ClosingInThePortPause, NothingFollowsTheClose) {
   const SaveCloseCase& c = GetParam();
-  start(ProgramRun::basicSettings(10));
+  start(basicSettingsFile(10));
   ASSERT_TRUE(deviceOpen()) << "the port did not open at the start on " << run.panelDevice().toStdString();
 
   bool saving = false;  // in the first Save-Close, which waits only in its pause

@@ -5,6 +5,7 @@
 // unless a case says otherwise. The log is read from all its day files, so
 // a run may cross midnight.
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -59,13 +60,6 @@ QList<QByteArray> logValues(const QByteArray& line) {
   return items;
 }
 
-// Waits until the wall clock reaches `when`: the moment a scenario acts
-// (decides no result by itself).
-bool waitUntilTime(ProgramRun& run, const QDateTime& when) {
-  return run.waitUntil([&] { return QDateTime::currentDateTime() >= when; },
-                       int(QDateTime::currentDateTime().msecsTo(when)) + ProgramRun::LoadedTimeoutMs);
-}
-
 int reportCount(ProgramRun& run, const QByteArray& word) {
   int count = 0;
   for (const QByteArray& line : run.panelReport()) count += line.contains(" " + word);
@@ -81,7 +75,7 @@ int reportCount(ProgramRun& run, const QByteArray& word) {
 // logging resume into the same day file by themselves.
 TEST(PanelUnplugged, TheProgramIdlesAndThenResumesIntoTheSameDayFile) {
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(run.startPanel());
   ASSERT_TRUE(run.startProgram());
   ASSERT_TRUE(run.waitUntil([&] { return lineCount(run.logBytes()) >= 1 && run.wire("TX").size() >= 4; }));
@@ -102,7 +96,7 @@ TEST(PanelUnplugged, TheProgramIdlesAndThenResumesIntoTheSameDayFile) {
   // V01, V02 and V03 of the second period fall due while unplugged (on a
   // loaded machine the ticks may come later, and fewer of them fall in);
   // its V04 comes after the panel is back.
-  ASSERT_TRUE(waitUntilTime(run, firstV01.addMSecs(PeriodMs + V04AfterV01Ms - 1000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(firstV01.addMSecs(PeriodMs + V04AfterV01Ms - 1000)));
   const double cpuShare =
       (run.programCpuSeconds() - cpuBefore) / (double(unplugged.elapsed()) / 1000.0);
   std::printf("unplugged for %.1f s: the program used %.1f%% of a core\n",
@@ -205,7 +199,7 @@ private:
 
 TEST_P(FullDisk, NoTornLineAndTheNextPeriodLogsOnceThereIsSpace) {
   const FullDiskCase& c = GetParam();
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(QDir().mkpath(run.path("ProbeLog")));
   QByteArray before;
   if (c.tmpfs) {
@@ -347,7 +341,7 @@ QByteArray drain(const QString& device) {
 TEST(UnaskedAnswers, AFloodIsLoggedAnswerByAnswerWhilePollingGoesOn) {
   constexpr int FloodAnswers = 300;
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(run.startPanel({"--unasked-v04", "20"}));
   // The flood starts with the panel: it is held until the program has its
   // port open, and what it sent to nobody is taken off the line.

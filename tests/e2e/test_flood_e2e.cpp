@@ -4,6 +4,9 @@
 // memory keeps its bound; how far the requests were from their schedule is
 // printed.
 #include "programrun.h"
+#include "testsupport/daylines.h"
+#include "testsupport/heldmemory.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDate>
 #include <QDir>
@@ -25,26 +28,9 @@ constexpr double RequestStepSeconds = 2.0;
 
 QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt"; }
 
-// The program's highest resident memory so far, in kB.
-qint64 peakResidentKb(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return -1;
-}
-
 // Lines as the daily log writes them, one a minute round the clock.
 QByteArray dayLines(int count) {
-  QByteArray bytes;
-  bytes.reserve(qsizetype(count) * 30);
-  for (int i = 0; i < count; ++i) {
-    const int minute = i % 1440;
-    bytes += '"' + QByteArray::number(minute / 60).rightJustified(2, '0') + ':' +
-             QByteArray::number(minute % 60).rightJustified(2, '0') + "\"," +
-             QByteArray::number(20 + i % 7) + ".5,21," + QByteArray::number(i % 13) + ",-4\r\n";
-  }
-  return bytes;
+  return logLines(count, 0, [](int i) { return LineValues{20.5 + i % 7, 21, double(i % 13), -4}; });
 }
 
 // Runs the program until it has sent the requests of `periods` periods and
@@ -85,7 +71,7 @@ void expectRequestsKeepComing(ProgramRun& run, int periods, const char* what) {
 // redrawn when the program is free, and the requests keep coming.
 TEST(BigDayFile, AMillionLinesUnderAFloodOfAnswersNeverStarveTheRequests) {
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
   const QByteArray million = dayLines(1000000);
   run.writeFile(dayFile(), million);
@@ -141,7 +127,7 @@ TEST(BigDayFile, AMillionLinesUnderAFloodOfAnswersNeverStarveTheRequests) {
 // buffer, jumping over the hole, and the requests keep coming.
 TEST(BigDayFile, ASparseTwoGigabyteLineNeitherStarvesTheRequestsNorGrowsTheMemory) {
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
   constexpr qint64 SparseBytes = qint64(2) << 30;
   {

@@ -5,6 +5,7 @@
 // simulated panel; being named in bytes Qt cannot spell, it is started with
 // posix_spawn.
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -98,10 +99,10 @@ TEST(ProgramFolder, AFolderAndANameThatAreNotUtf8KeepTheProgramsFilesThere) {
   fs::copy_file(KELVORAS_BINARY_DIR "/kelvoras", executable);
   fs::create_symlink(device, folder / "COM1");
   // Settings beside the program: a 10-second period and the panel's address 7.
-  put(folder / (LatinName + ".ini"), ProgramRun::basicSettings(10).toStdString());
-  put(folder / (LatinName + "Panel1.ini"),
-      "\"1\",\"9600\",\"7\",\"Cold room\"\r\n"
-      "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"\r\n");
+  put(folder / (LatinName + ".ini"), basicSettingsFile(10).toStdString());
+  PanelSettings addressed;
+  addressed.ID = QStringLiteral("7");
+  put(folder / (LatinName + "Panel1.ini"), panelSettingsFile(addressed).toStdString());
   const std::set<std::string> parentBefore = entries(parent);
   QTemporaryDir working;
   ASSERT_TRUE(working.isValid());

@@ -3,8 +3,9 @@
 // and a page does not, so the page file is cut short while it is written.
 #include "programrun.h"
 
-#include "core/qtprinters.h"
 #include "testsupport/filesizelimit.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,10 +35,6 @@ private:
   QByteArray m_before;
 };
 
-const QByteArray PrintAtOnce =
-    "10,\"00:00\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
-    "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
-
 // Well above a day of log lines so far, well below a page.
 constexpr rlim_t NearlyFull = 8 * 1024;
 
@@ -46,7 +43,7 @@ constexpr rlim_t NearlyFull = 8 * 1024;
 // temporary file, and sampling and logging go on.
 TEST(PagesOnAFullDisk, AutomaticPageThatCannotBeWrittenLeavesNothingAndSamplingGoesOn) {
   ProgramRun run;
-  run.writeFile("Probe.ini", PrintAtOnce);
+  run.writeFile("Probe.ini", basicSettingsFile(10, "00:00"));
   // Copied before the limit holds: the program is larger than it.
   ASSERT_TRUE(QFile::copy(QStringLiteral(KELVORAS_BINARY_DIR "/kelvoras"), run.path("Probe")));
   ASSERT_TRUE(run.startPanel());

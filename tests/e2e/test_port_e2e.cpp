@@ -4,6 +4,7 @@
 // its V01 and the next period's V01 18 s after it.
 #include "panel/panelsettingsfile.h"
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -17,11 +18,6 @@ constexpr int PeriodMs = 18000;
 constexpr int V04AfterV01Ms = 6000;
 
 QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt"; }
-
-bool waitUntilTime(ProgramRun& run, const QDateTime& when) {
-  return run.waitUntil([&] { return QDateTime::currentDateTime() >= when; },
-                       int(QDateTime::currentDateTime().msecsTo(when)) + 2000);
-}
 
 // The run's program addresses its panel as id.
 void address(ProgramRun& run, const char* id) {
@@ -39,7 +35,7 @@ void address(ProgramRun& run, const char* id) {
 // program A, and what A sends stands out from any other program's requests.
 TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) {
   ProgramRun a;
-  a.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  a.writeFile("Probe.ini", basicSettingsFile(10));
   address(a, "Q");
   ASSERT_TRUE(a.startPanel({"--id", "Q"}));
   ASSERT_TRUE(a.startProgram());
@@ -53,14 +49,14 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   ASSERT_TRUE(a.stopPanel());
   ASSERT_TRUE(QFileInfo(a.path("COM1")).isSymLink());
   ProgramRun b;
-  b.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  b.writeFile("Probe.ini", basicSettingsFile(10));
   address(b, "Q");
   ASSERT_TRUE(b.startPanel({"--take-device", device, "--id", "Q", "--unused", "1", "--unused", "2",
                             "--unused", "3", "--unused", "4"}));
   ASSERT_EQ(b.panelDevice(), device);
   ASSERT_EQ(QFileInfo(a.path("COM1")).canonicalFilePath(), device) << "A's link leads to panel B";
 
-  ASSERT_TRUE(waitUntilTime(a, firstV01.addMSecs(PeriodMs + V04AfterV01Ms + 2000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(firstV01.addMSecs(PeriodMs + V04AfterV01Ms + 2000)));
   for (const ProgramRun::WireEvent& e : b.wire("RX"))
     EXPECT_FALSE(e.payload.startsWith("Q")) << "program A wrote " << e.payload.constData();
   EXPECT_EQ(a.readFile(dayFile()), logged);
@@ -68,7 +64,7 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   ASSERT_TRUE(b.startProgram());
   ASSERT_TRUE(b.waitUntil([&] { return b.readFile(dayFile()).count("\r\n") == 1; }, 20000));
   EXPECT_TRUE(b.readFile(dayFile()).endsWith(",0,0,0,0\r\n")) << b.readFile(dayFile()).constData();
-  ASSERT_TRUE(waitUntilTime(a, firstV01.addMSecs(2 * PeriodMs + V04AfterV01Ms + 2000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(firstV01.addMSecs(2 * PeriodMs + V04AfterV01Ms + 2000)));
   EXPECT_EQ(a.readFile(dayFile()), logged);
   EXPECT_TRUE(a.programRunning());
   EXPECT_TRUE(b.programRunning());
@@ -80,18 +76,18 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
 // and logging. A second program never shares a port.
 TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
   ProgramRun a;
-  a.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  a.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(a.startPanel());
   ASSERT_TRUE(a.startProgram());
   const QString device = a.panelDevice();
   ASSERT_TRUE(a.waitUntil([&] { return a.programOpenFiles().contains(device); }, 10000));
 
   ProgramRun b;
-  b.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  b.writeFile("Probe.ini", basicSettingsFile(10));
   address(b, "B");
   ASSERT_TRUE(QFile::link(device, b.path("COM1")));
   ASSERT_TRUE(b.startProgram());
-  ASSERT_TRUE(waitUntilTime(b, b.programStarted().addMSecs(5000 + V04AfterV01Ms + 2000)));
+  ASSERT_TRUE(ProgramRun::waitUntilTime(b.programStarted().addMSecs(5000 + V04AfterV01Ms + 2000)));
 
   int fromA = 0;
   for (const ProgramRun::WireEvent& e : a.wire("RX")) {

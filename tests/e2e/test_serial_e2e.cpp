@@ -3,22 +3,18 @@
 // the exact ticks of the schedule are checked on fake timers (the sampling
 // cycle's tests and the wiring's), not against a loaded machine's clock.
 #include "programrun.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray panelSettingsWithId(const QByteArray& id) {
-  return "\"1\",\"9600\",\"" + id + "\",\"Panel1 label:\"\r\n"
-         "\"LabelOut1\",\"LabelOut2\",\"LabelOut3\",\"LabelOut4\",\"LabeLOut5\",\"LabelOut6\","
-         "\"LabelOut7\",\"LabelOut8\"\r\n";
-}
-
 struct AddressCase {
   const char* name;
   QByteArray id;
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class SamplingOnTheWire : public ::testing::TestWithParam<AddressCase> {};
 
@@ -29,8 +25,12 @@ class SamplingOnTheWire : public ::testing::TestWithParam<AddressCase> {};
 TEST_P(SamplingOnTheWire, PollsInOrderAndLogsEveryPeriod) {
   const QByteArray id = GetParam().id;
   ProgramRun run;
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
-  if (!id.isEmpty()) run.writeFile("ProbePanel1.ini", panelSettingsWithId(id));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
+  if (!id.isEmpty()) {
+    PanelSettings addressed;
+    addressed.ID = QString::fromLatin1(id);
+    run.writeFile("ProbePanel1.ini", panelSettingsFile(addressed));
+  }
   ASSERT_TRUE(run.startPanel(id.isEmpty() ? QStringList{} : QStringList{"--id", QString::fromLatin1(id)}));
   ASSERT_TRUE(run.startProgram());
 

@@ -22,9 +22,9 @@
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
 #include "testsupport/heldmemory.h"
-#include "ui/kelvorasapp.h"
+#include "testsupport/programfixture.h"
+#include "testsupport/settingsfiles.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,11 +45,6 @@ constexpr int PeriodsPerDay = 86400 / TicksPerPeriod;  // 4800: the periods fill
 // V04 six ticks later.
 constexpr int FirstV04Tick = 5 + 6;
 constexpr int RefreshEvery = 20;  // divides PeriodsPerDay: each day's first line is refreshed
-// Sampling every 10 s, the automatic print at "00:00": the first cycle end
-// prints, and no later one while the settings window keeps its flag.
-const QByteArray SoakSettings =
-    "10,\"00:00\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"
-    "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"\r\n";
 constexpr qint64 MemoryGrowthBoundKb = 20 * 1024;
 
 // A folder in memory where there is one: every log line is synced to disk.
@@ -98,52 +93,47 @@ struct RefreshMismatch {
   QString what;
 };
 
-template <class T>
-T* inTopLevel(const QString& window, const QString& name) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == window) return w->findChild<T*>(name);
-  return nullptr;
-}
-
 class Soak : public ::testing::Test {
 protected:
-  Soak() : location(folder.path(), QStringLiteral("Probe")), panel(port) {}
+  Soak() : panel(port) {}
 
   // The program on the fake parts, started as at power-on.
   void start() {
-    ASSERT_TRUE(writeFile(location.iniPath(), SoakSettings));
-    app = std::make_unique<KelvorasApp>(location, PlatformParts{.clock = &clock,
-                                                                .mainTimer = &mainTimer,
-                                                                .timerCom = &timerCom,
-                                                                .refreshTimer = &refreshTimer,
-                                                                .port = &port,
-                                                                .portInfo = &portInfo,
-                                                                .pause = &pause,
-                                                                .dialogs = &dialogs,
-                                                                .pagePrinter = &printer});
-    app->Main();
-    screenChart = app->frmMain().findChild<ChartWidget*>(QStringLiteral("chtGraf1"));
-    printChart = inTopLevel<ChartWidget>(QStringLiteral("frmAutoPrintGraf1"), QStringLiteral("chtPrintGraf1"));
+    // Sampling every 10 s, the automatic print at "00:00": the first cycle
+    // end prints, and no later one while the settings window keeps its flag.
+    ASSERT_TRUE(writeFile(program.location().iniPath(), basicSettingsFile(SampleSeconds, "00:00")));
+    program.start({.clock = &clock,
+                   .mainTimer = &mainTimer,
+                   .timerCom = &timerCom,
+                   .refreshTimer = &refreshTimer,
+                   .port = &port,
+                   .portInfo = &portInfo,
+                   .pause = &pause,
+                   .dialogs = &dialogs,
+                   .pagePrinter = &printer});
+    screenChart = program.child<ChartWidget>(QStringLiteral("chtGraf1"));
+    const QWidget* printView = topLevel(QStringLiteral("frmAutoPrintGraf1"));
+    ASSERT_NE(printView, nullptr);
+    printChart = printView->findChild<ChartWidget*>(QStringLiteral("chtPrintGraf1"));
     ASSERT_NE(screenChart, nullptr);
     ASSERT_NE(printChart, nullptr);
   }
 
-  QString shown(const char* label) const {
-    return app->frmMain().findChild<QLabel*>(QString::fromLatin1(label))->text();
-  }
+  QString shown(const char* label) { return program.child<QLabel>(QString::fromLatin1(label))->text(); }
 
   // Called right after the wiring handled the V04 answer of a sampled period.
   void checkRefresh(int p) {
-    const GraphView& graph = app->graphView();
+    const GraphView& graph = program.app().graphView();
     const QDateTime at = lineTime(p);
-    const QString dayFile = location.logFolder() + QDir::separator() + at.toString("yyMMdd") + ".txt";
+    const QString logFolder = program.location().logFolder() + QDir::separator();
+    const QString dayFile = logFolder + at.toString("yyMMdd") + ".txt";
     const int lineOfDay = p % PeriodsPerDay;
     auto mismatch = [&](const QString& what) {
       if (firstMismatch.period < 0) firstMismatch = {p, what};
       ++mismatches;
     };
     if (graph.LabelGrafSet3() != dayFile) mismatch("file shown " + graph.LabelGrafSet3());
-    if (graph.Label1() != location.logFolder() + QDir::separator()) mismatch("start folder " + graph.Label1());
+    if (graph.Label1() != logFolder) mismatch("start folder " + graph.Label1());
     if (lineOfDay == 0) {
       // The day's first line is the file's header: the charts keep what the
       // refresh before showed (nothing at all on the first day).
@@ -165,7 +155,6 @@ protected:
   }
 
   QTemporaryDir folder{scratchRoot() + QStringLiteral("/kelvoras-soak-XXXXXX")};
-  ProgramLocation location;
   FakeClock clock{SoakStart};
   FakeTimer mainTimer;
   FakeTimer timerCom;
@@ -175,7 +164,7 @@ protected:
   FakePortInfo portInfo;
   FakeDialogs dialogs;
   CountingPagePrinter printer;
-  std::unique_ptr<KelvorasApp> app;
+  ProgramFixture program{folder.path()};  // after its folder and parts: it ends first
   ChartWidget* screenChart = nullptr;
   ChartWidget* printChart = nullptr;
   AnsweringPanel panel;
@@ -191,7 +180,7 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
   ASSERT_TRUE(port.portOpen()) << "no panel settings file: port 1 at 9600 baud";
   ASSERT_TRUE(mainTimer.isActive());
   // After the wiring's own handling of each V04 answer.
-  QObject::connect(&app->panelLink(), &PanelLink::periodCompleted, &app->panelLink(), [this] {
+  QObject::connect(&program.app().panelLink(), &PanelLink::periodCompleted, &program.app().panelLink(), [this] {
     if (panel.period() % RefreshEvery == 0) {
       checkRefresh(panel.period());
       ++refreshesChecked;
@@ -199,7 +188,7 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
   });
   int printedInPeriod = -1;
   printer.onPrint = [&] { printedInPeriod = panel.period(); };
-  GraphView& graph = app->graphView();
+  GraphView& graph = program.app().graphView();
   const QString missingFile = folder.filePath(QStringLiteral("unshown/none.txt"));
   QObject::connect(&graph, &GraphView::fileLabelsChanged, &graph, [&] {
     if (panel.period() % RefreshEvery != 0 && graph.LabelGrafSet3() != missingFile)
@@ -228,11 +217,11 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
   EXPECT_FALSE(timerCom.isActive());
   // What the panel window shows after the last period.
   EXPECT_EQ(shown("lblPoruka"), QStringLiteral("Waiting for comm..."));
-  EXPECT_EQ(shown("lblZaTimer"), QStringLiteral("STime:10  Timer:%1").arg(app->state().TimerCount));
+  EXPECT_EQ(shown("lblZaTimer"), QStringLiteral("STime:10  Timer:%1").arg(program.app().state().TimerCount));
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_NE(app->panelLink().readout(k), QStringLiteral("--"));
-    EXPECT_EQ(shown(qPrintable(QStringLiteral("lblTemp%1").arg(k))), app->panelLink().readout(k));
+    EXPECT_NE(program.app().panelLink().readout(k), QStringLiteral("--"));
+    EXPECT_EQ(shown(qPrintable(QStringLiteral("lblTemp%1").arg(k))), program.app().panelLink().readout(k));
   }
   EXPECT_EQ(printer.pages, 1);
   EXPECT_EQ(printedInPeriod, 1) << "the first cycle end prints, after the first period's answers";
@@ -244,7 +233,7 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
 
   // One file per day, named by its date, across the end of February (a leap
   // day) and of the month.
-  const QDir logFolder(location.logFolder());
+  const QDir logFolder(program.location().logFolder());
   QStringList expectedNames;
   for (int day = 0; day < Days; ++day)
     expectedNames << SoakStart.addDays(day).toString("yyMMdd") + ".txt";

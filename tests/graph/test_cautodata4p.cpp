@@ -2,7 +2,9 @@
 #include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
 #include "graph/logreader.h"
-#include "logfiles.h"
+#include "testsupport/daylines.h"
+#include "testsupport/files.h"
+#include "testsupport/heldmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,9 +76,7 @@ TEST_F(LogReaderTest, LinesGiveRowsAfterTheFirst) {
     for (int i : {0, (c.lines - 2) / 2, c.lines - 2}) {
       SCOPED_TRACE(i);
       const int n = i + 1;
-      EXPECT_EQ(shared.label(i), QString("%1:%2")
-                                     .arg(n / 60 % 24, 2, 10, QChar('0'))
-                                     .arg(n % 60, 2, 10, QChar('0')));
+      EXPECT_EQ(shared.label(i), QString::fromLatin1(minuteText(n)));
       EXPECT_EQ(shared.value(i, 1), float(n));
       EXPECT_EQ(shared.value(i, 2), float(n + 0.5));
       EXPECT_EQ(shared.value(i, 3), 0.0f);
@@ -426,15 +426,6 @@ TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
 }
 
 #ifdef Q_OS_LINUX
-// The highest resident memory of this process so far, in kB.
-qint64 peakResidentKb() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
-  return -1;
-}
-
 // A sparse file of zeros (a line without end) before the day's lines is
 // passed over piece by piece: the read never holds it whole.
 TEST_F(LogReaderTest, EndlessLineIsNotHeldInMemory) {

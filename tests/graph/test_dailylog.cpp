@@ -1,8 +1,9 @@
 #include "graph/dailylog.h"
 
 #include "graph/cautodata4p.h"
-#include "logfiles.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
 
 #include <QDir>
 #include <QFileInfo>

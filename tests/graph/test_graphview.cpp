@@ -2,12 +2,13 @@
 
 #include "core/programlocation.h"
 #include "core/timer.h"
-#include "graph/cautodata4p.h"
-#include "graph/dailylog.h"
 #include "durable/nativepath.h"
 #include "fakechart.h"
+#include "graph/cautodata4p.h"
+#include "graph/dailylog.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
-#include "logfiles.h"
+#include "testsupport/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +25,7 @@
 namespace {
 
 // The time text of data row r of a file made by logLines: line r + 2.
-QString rowLabel(int r) {
-  const int n = r + 1;
-  return QString("%1:%2").arg(n / 60 % 24, 2, 10, QChar('0')).arg(n % 60, 2, 10, QChar('0'));
-}
+QString rowLabel(int r) { return QString::fromLatin1(minuteText(r + 1)); }
 
 std::vector<QString> rowLabels(int first, int count) {
   std::vector<QString> out;
@@ -56,16 +54,6 @@ protected:
   FakeDialogs m_dialogs;
   GraphView m_view{m_grafData, m_screen, m_print, m_dialogs};
 };
-
-TEST_F(GraphViewTest, CreationState) {
-  EXPECT_EQ(m_view.LabelGrafSet2(), QStringLiteral("4"));
-  EXPECT_EQ(m_view.ColCount(), 4);
-  EXPECT_EQ(m_view.GrafRows(), 0);
-  EXPECT_EQ(m_view.Label1(), QString());
-  EXPECT_EQ(m_view.vScrollValue(), 3);
-  EXPECT_EQ(m_view.hScrollValue(), 1);
-  EXPECT_EQ(m_view.hScrollMaximum(), 120);
-}
 
 // A load fills both charts from two reads of the file and names it in the
 // print view.

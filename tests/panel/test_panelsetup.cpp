@@ -1,8 +1,9 @@
-#include "panel/panelsettingsfile.h"
 #include "panel/outputcolour.h"
+#include "panel/panelsettingsfile.h"
 #include "panel/panelsetup.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -230,10 +231,7 @@ TEST_F(PanelSetupTest, SaveCloseWithoutChangesRewritesTheFileAndReopensThePort) 
   ASSERT_EQ(port.opens, 1);
   ASSERT_FALSE(QFile::exists(iniPath()));
   EXPECT_EQ(setup.saveClose(setup.settings()), PanelSetup::SaveResult::Saved);
-  EXPECT_EQ(readFile(iniPath()),
-            QByteArray("\"1\",\"9600\",\"\",\"Panel1 label:\"\r\n"
-                       "\"LabelOut1\",\"LabelOut2\",\"LabelOut3\",\"LabelOut4\",\"LabeLOut5\","
-                       "\"LabelOut6\",\"LabelOut7\",\"LabelOut8\"\r\n"));
+  EXPECT_EQ(readFile(iniPath()), panelSettingsFile());
   EXPECT_EQ(port.closes, 1);
   EXPECT_EQ(port.opens, 2);
   EXPECT_TRUE(port.portOpen());

@@ -2,6 +2,7 @@
 #include "platform/chartpng.h"
 
 #include "core/grafdata.h"
+#include "testsupport/daylines.h"
 
 #include <QColor>
 #include <QImage>
@@ -16,7 +17,7 @@ TEST(ChartPng, DrawsTheScreensLookUnderADateAndAColourKey) {
   GrafData data(0, 4);
   for (int row = 0; row < 50; ++row) {
     const float values[4] = {float(row), float(row + 10), float(row + 20), float(row + 30)};
-    data.appendRow(QByteArray("08:") + QByteArray::number(row).rightJustified(2, '0'), values);
+    data.appendRow(minuteText(8 * 60 + row), values);
   }
   // A wide image takes the strip in one line; a narrow one in two, so
   // that no label is cut at the image's edge.

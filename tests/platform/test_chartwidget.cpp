@@ -2,12 +2,12 @@
 #include "platform/seriespoints.h"
 #include "platform/timeticker.h"
 #include "platform/valuescale.h"
+#include "testsupport/daylines.h"
 #include "ui/chartpicture.h"
 
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QTime>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <utility>
@@ -26,10 +26,8 @@ BgrColour bgr(const QColor& c) {
 GrafData logMatrix(int rows) {
   GrafData data(0, 4);
   for (int r = 0; r < rows - 1; ++r) {
-    const QByteArray time = QByteArray::number(r / 60 % 24).rightJustified(2, '0') + ':' +
-                            QByteArray::number(r % 60).rightJustified(2, '0');
     const float values[] = {float(r), float(r) + 0.5f, 0, float(-r)};
-    data.appendRow(time, values);
+    data.appendRow(minuteText(r), values);
   }
   const float empty[4] = {NAN, NAN, NAN, NAN};
   data.appendRow({}, empty);
@@ -42,9 +40,8 @@ GrafData logMatrix(int rows) {
 GrafData timedRows(int count, int period, int start = 0) {
   GrafData data(0, 4);
   for (int r = 0; r < count; ++r) {
-    const QByteArray time = QTime(0, 0).addSecs(start + r * period).toString(u"HH:mm").toLatin1();
     const float values[] = {float(r % 50), 20, 30, 40};
-    data.appendRow(time, values);
+    data.appendRow(minuteText((start + r * period) / 60), values);
   }
   const float empty[4] = {NAN, NAN, NAN, NAN};
   data.appendRow({}, empty);
@@ -160,9 +157,8 @@ TEST(ChartWidgetData, EmptyMatrixClearsTheChart) {
 GrafData dayOfRows(int count) {
   GrafData data(0, 4);
   for (int r = 0; r < count; ++r) {
-    const QByteArray time = QTime(0, 0).addSecs(int(qint64(r) * 86400 / count)).toString(u"HH:mm").toLatin1();
     const float values[] = {float(r % 1000), 20, 30, 40};
-    data.appendRow(time, values);
+    data.appendRow(minuteText(int(qint64(r) * 1440 / count)), values);
   }
   const float empty[4] = {NAN, NAN, NAN, NAN};
   data.appendRow({}, empty);
@@ -443,7 +439,7 @@ TEST_P(ChartWidgetHoles, NothingDrawnWhereNothingWasRecorded) {
     for (int second = from; second < to; second += 10, ++row) {
       // Values swing, so a line across the hole would cross every height.
       const float values[] = {float(row % 7) * 10, float(row % 5) * 10 + 5, 33, float(row % 3) * 20};
-      data.appendRow(QTime(0, 0).addSecs(second).toString(u"HH:mm").toLatin1(), values);
+      data.appendRow(minuteText(second / 60), values);
     }
   }
   ChartWidget chart(ChartLook::screen());

@@ -256,6 +256,7 @@ struct LinkCase {
   bool recognised;      // the value arrives
   float exactValue;     // checked when not NaN
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 class SimulatorLinkTest : public SimulatorTest, public ::testing::WithParamInterface<LinkCase> {};
 

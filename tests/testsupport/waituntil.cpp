@@ -14,3 +14,5 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   }
   return true;
 }
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

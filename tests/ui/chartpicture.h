@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/chartwidget.h"
+#include "testsupport/daylines.h"
 
 #include <QByteArray>
 #include <QFontMetrics>
@@ -25,6 +26,9 @@ constexpr int DayRows = 8640;   // one line every 10 seconds
 constexpr int ColdRows = 1440;  // 00:00 to 03:59:50
 constexpr float Coldest = -3;   // the outdoor probe V04 on those rows, the lowest value of the day
 
+// The value a log line written with one decimal holds.
+inline double oneDecimal(double v) { return QByteArray::number(v, 'f', 1).toDouble(); }
+
 // The log file of that day. The other probes stay at 2 and above, so no line
 // but V04's is drawn at the coldest value. The file's first line is read as
 // the column names, as the day's first line always is.
@@ -36,13 +40,7 @@ inline QByteArray coldMorningLog() {
     const double v1 = 2 + 76.0 * (row % 1440) / 1440;
     const double v2 = 20 + (row % 360) / 18.0;
     const double v4 = row < ColdRows ? Coldest : Coldest + 15.0 * (row - ColdRows) / DayRows;
-    bytes += QStringLiteral("\"%1:%2\",%3,%4,55,%5\r\n")
-                 .arg(second / 3600, 2, 10, QChar('0'))
-                 .arg(second / 60 % 60, 2, 10, QChar('0'))
-                 .arg(v1, 0, 'f', 1)
-                 .arg(v2, 0, 'f', 1)
-                 .arg(v4, 0, 'f', 1)
-                 .toLatin1();
+    bytes += logLine(minuteText(second / 60), {oneDecimal(v1), oneDecimal(v2), 55, oneDecimal(v4)});
   }
   return bytes;
 }

@@ -6,11 +6,12 @@
 // and print windows open on the same area.
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
 #include "ui/printview.h"
 #include "ui/runningapp.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,19 +46,12 @@ protected:
 
   // An hour of readings in the chart, the newest at its right end.
   void showADay() {
-    QByteArray bytes;
-    for (int minute = 0; minute <= 60; ++minute)
-      bytes += QStringLiteral("\"%1:%2\",%3,21.5,4,-2\r\n")
-                   .arg(9 + minute / 60, 2, 10, QChar('0'))
-                   .arg(minute % 60, 2, 10, QChar('0'))
-                   .arg(60 + minute)
-                   .toLatin1();
-    QFile file(m_dir.filePath("240305.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    GraphView& view = m_app->graphView();
-    view.setLabelGrafSet3(file.fileName());
+    const QString day = path("240305.txt");
+    ASSERT_TRUE(writeFile(day, logLines(61, 9 * 60, [](int minute) {
+      return LineValues{minute - 8.0 * 60, 21.5, 4, -2};  // 60 at 09:00, 120 at 10:00
+    })));
+    GraphView& view = app().graphView();
+    view.setLabelGrafSet3(day);
     view.C_GrafUpisTrenutni();
     QCoreApplication::processEvents();  // the chart replots on the event loop's next pass
   }

@@ -89,7 +89,7 @@ TEST_F(AppWindowsTest, CloseBoxOfTheDisabledFrameBringsTheSettingsWindowForward)
   EXPECT_EQ(lastClosed.size(), 0);
 
   window->close();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  flushDeletes();
   ASSERT_TRUE(frame().isEnabled());
   QCloseEvent again;
   QCoreApplication::sendEvent(frame().windowHandle(), &again);
@@ -111,7 +111,7 @@ TEST_F(AppWindowsTest, StatusStripSaysWhileSamplingIsStopped) {
       {"Settings > Basic", [&] { openBasic(); }, true},
       {"its close box", [&] {
          settings()->close();
-         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+         flushDeletes();
        }, false},
       {"Basic again", [&] { openBasic(); }, true},
       {"Save - Close with a period", [&] { settings()->findChild<QPushButton*>("C_SaveSettings")->click(); }, false},
@@ -119,7 +119,7 @@ TEST_F(AppWindowsTest, StatusStripSaysWhileSamplingIsStopped) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     step.action();
-    EXPECT_EQ(m_app->cycle().isRunning(), !step.stopped);
+    EXPECT_EQ(app().cycle().isRunning(), !step.stopped);
     EXPECT_EQ(strip().contains("Sampling stopped"), step.stopped) << strip().toStdString();
   }
 }

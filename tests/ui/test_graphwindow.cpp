@@ -4,6 +4,7 @@
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
 #include "platform/timeticker.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
 #include "ui/chartpicture.h"
@@ -23,22 +24,7 @@
 
 namespace {
 
-// n record lines with time texts one minute apart from minute `first`.
-QByteArray lines(int n, int first = 0) {
-  QByteArray bytes;
-  for (int i = first; i < first + n; ++i) {
-    bytes += QStringLiteral("\"%1:%2\",%3,1.5,0,-2\r\n")
-                 .arg(i / 60 % 24, 2, 10, QChar('0'))
-                 .arg(i % 60, 2, 10, QChar('0'))
-                 .arg(i)
-                 .toLatin1();
-  }
-  return bytes;
-}
-
-QString time(int minute) {
-  return QStringLiteral("%1:%2").arg(minute / 60 % 24, 2, 10, QChar('0')).arg(minute % 60, 2, 10, QChar('0'));
-}
+QString time(int minute) { return QString::fromLatin1(minuteText(minute)); }
 
 class GraphWindowTest : public ::testing::Test {
 protected:
@@ -147,7 +133,7 @@ TEST_F(GraphWindowTest, PrintButtonRequestsThePrintJob) {
 // A live refresh fills the screen chart and the print chart; the hidden
 // labels show the path.
 TEST_F(GraphWindowTest, RefreshReachesBothCharts) {
-  const QString path = writeLog("240305.txt", lines(11));
+  const QString path = writeLog("240305.txt", logLines(11));
   m_view.setLabelGrafSet3(path);
   child<QPushButton>("C_GrafUpisTrenutni")->click();
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 11);
@@ -161,7 +147,7 @@ TEST_F(GraphWindowTest, RefreshReachesBothCharts) {
 // Moving HScroll1 narrows the screen chart to VScroll1 rows from that row;
 // the print chart keeps the whole file.
 TEST_F(GraphWindowTest, ScrollingShowsTheWindowRows) {
-  m_view.setLabelGrafSet3(writeLog("240305.txt", lines(21)));
+  m_view.setLabelGrafSet3(writeLog("240305.txt", logLines(21)));
   m_view.C_GrafUpisTrenutni();
   auto* hScroll = child<QScrollBar>("HScroll1");
   auto* vScroll = child<QScrollBar>("VScroll1");
@@ -184,13 +170,13 @@ TEST_F(GraphWindowTest, ScrollingShowsTheWindowRows) {
 // A short file after a long one: the maximum comes down and the value with it,
 // without a second Change.
 TEST_F(GraphWindowTest, ScrollRangeFollowsTheFile) {
-  m_view.setLabelGrafSet3(writeLog("long.txt", lines(50)));
+  m_view.setLabelGrafSet3(writeLog("long.txt", logLines(50)));
   m_view.C_GrafUpisTrenutni();
   auto* hScroll = child<QScrollBar>("HScroll1");
   hScroll->setValue(40);
   ASSERT_EQ(chartLabels().front(), time(41));
 
-  m_view.setLabelGrafSet3(writeLog("short.txt", lines(6)));
+  m_view.setLabelGrafSet3(writeLog("short.txt", logLines(6)));
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 6);
   hScroll->setValue(39);
@@ -208,11 +194,11 @@ TEST_F(GraphWindowTest, ScrollBarOpensAgainAfterEveryLoad) {
   hScroll->setValue(5);  // before any load
   ASSERT_EQ(hScroll->maximum(), 0);
 
-  m_view.setLabelGrafSet3(writeLog("short.txt", lines(3)));
+  m_view.setLabelGrafSet3(writeLog("short.txt", logLines(3)));
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(hScroll->maximum(), 0) << "three rows fill the window of three";
 
-  m_view.setLabelGrafSet3(writeLog("long.txt", lines(30)));
+  m_view.setLabelGrafSet3(writeLog("long.txt", logLines(30)));
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(hScroll->maximum(), 30 - 3);
   hScroll->setValue(10);
@@ -223,21 +209,21 @@ TEST_F(GraphWindowTest, ScrollBarOpensAgainAfterEveryLoad) {
 // A saved file stays on screen until the next log line's live refresh
 // brings back the day.
 TEST_F(GraphWindowTest, SavedFileIsReplacedByTheNextLiveRefresh) {
-  const QString day = writeLog("240305.txt", lines(2));
+  const QString day = writeLog("240305.txt", logLines(2));
   m_view.setLabel1(m_dir.path() + QDir::separator());
   m_view.setLabelGrafSet3(day);
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(child<QLabel>("Label1")->text(), m_dir.path() + QDir::separator());
   ASSERT_EQ(m_window.chtGraf1().rowCount(), 2);
 
-  const QString saved = writeLog("240301.txt", lines(30));
+  const QString saved = writeLog("240301.txt", logLines(30));
   m_dialogs.fileToOpen = saved;
   child<QPushButton>("C_GrafUpias")->click();
   EXPECT_EQ(child<QLabel>("LabelGrafSet3")->text(), saved);
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 30);
   EXPECT_EQ(m_printChart.rowCount(), 30);
 
-  writeLog("240305.txt", lines(2) + lines(1, 9));
+  writeLog("240305.txt", logLines(2) + logLines(1, 9));
   m_view.setLabelGrafSet3(day);
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(child<QLabel>("LabelGrafSet3")->text(), day);

@@ -1,3 +1,4 @@
+#include "testsupport/waituntil.h"
 #include "ui/helptext.h"
 #include "ui/helpwindow.h"
 
@@ -93,7 +94,6 @@ TEST(HelpText, WholeQuotedLinesStandOnTheirOwn) {
 class HelpWindowTest : public ::testing::Test {
 protected:
   ~HelpWindowTest() override { delete slot; }
-  static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
   static int helpWindows() {
     int n = 0;
     for (QWidget* w : QApplication::topLevelWidgets())

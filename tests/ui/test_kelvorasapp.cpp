@@ -8,16 +8,18 @@
 // linked there; tests of the wiring give a FakeSerialPort, a fake clock and
 // fake timers instead.
 #include "core/colours.h"
-#include "core/qtprinters.h"
 #include "graph/graphview.h"
 #include "panel/panellink.h"
 #include "platform/chartwidget.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
+#include "testsupport/programfixture.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/settingsfiles.h"
 #include "testsupport/waituntil.h"
 #include "ui/bgr.h"
 #include "ui/kelvorasapp.h"
-#include "ui/runningapp.h"
 #include "ui/twips.h"
 
 #include <QAction>
@@ -36,33 +38,13 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 #include <ostream>
 
 namespace {
 
-const QString Name = QStringLiteral("Probe");
-const QString DefaultLegend = QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
 const QString PrintQuestion =
     QStringLiteral("Kelvora MsgBox:|Do you want to print the Graph on the screen now?");
-
-// Basic settings file: STime, automatic print time and legend, then the four labels.
-QByteArray basicSettings(int sTime, const QByteArray& printTime,
-                         const QByteArray& labels = "\"MyLabel1:\",\"MyLabel2:\",\"MyLabel3:\",\"MyLabel4:\"") {
-  return QByteArray::number(sTime) + ",\"" + printTime + "\",\"" + DefaultLegend.toLatin1() + "\"\r\n" +
-         labels + "\r\n";
-}
-
-// A log file of n lines as the daily log writes them.
-QByteArray logLines(int n) {
-  QByteArray bytes;
-  for (int i = 0; i < n; ++i)
-    bytes += "\"10:" + QByteArray::number(i).rightJustified(2, '0') + "\"," + QByteArray::number(20 + i) +
-             ",21.5,0," + QByteArray::number(-i) + "\r\n";
-  return bytes;
-}
 
 int topLevelCount(const QString& name) {
   int n = 0;
@@ -71,61 +53,30 @@ int topLevelCount(const QString& name) {
   return n;
 }
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 BgrColour background(const QWidget* w, QPalette::ColorRole role = QPalette::Window) {
   return toBgr(w->palette().color(role));
 }
 
-class KelvorasAppTest : public ::testing::Test {
+class KelvorasAppTest : public ::testing::Test, protected ProgramFixture {
 protected:
-  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
+  // The program ends before the parts it was given.
   void TearDown() override {
-    m_app.reset();
-    flushDeletes();
+    stop();
     EXPECT_EQ(topLevel("frmSettings"), nullptr) << "a settings window outlived the program";
     EXPECT_EQ(topLevel("frmHelp"), nullptr) << "a help window outlived the program";
   }
 
-  QString path(const QString& name) const { return m_dir.filePath(name); }
   void writeFile(const QString& name, const QByteArray& bytes) const {
     ASSERT_TRUE(::writeFile(path(name), bytes));
   }
   QByteArray readFile(const QString& name) const { return ::readFile(path(name)); }
 
-  // Creates the program on the parts given and runs its start-up. Unless a
-  // port is given or something is linked as COM1 already, COM1 becomes a
-  // link to a missing device, so no real serial device is ever opened.
-  void start() {
-    if (!m_given.port && !QFileInfo(path("COM1")).isSymLink()) {
-      ASSERT_TRUE(QFile::link(path("no-such-device"), path("COM1")));
-    }
-    m_app = std::make_unique<KelvorasApp>(ProgramLocation(m_dir.path(), Name), m_given);
-    m_app->Main();
-  }
+  // The program on the parts given, started.
+  void start() { ProgramFixture::start(m_given); }
 
-  KelvorasApp& app() { return *m_app; }
-  MainWindow& frame() { return m_app->frmMain(); }
-  template <class T>
-  T* child(const QString& name) {
-    return frame().findChild<T*>(name);
-  }
   QAction* item(const QString& name) { return child<QAction>(name); }
-  void trigger(const QString& name) {
-    QAction* action = item(name);
-    ASSERT_NE(action, nullptr) << name.toStdString();
-    action->trigger();
-  }
 
   QWidget* printView() { return topLevel("frmAutoPrintGraf1"); }
-  QString printViewText(const QString& name) {
-    QWidget* view = printView();
-    if (!view) return QStringLiteral("<no print view>");
-    if (auto* label = view->findChild<QLabel*>(name)) return label->text();
-    if (auto* edit = view->findChild<QLineEdit*>(name)) return edit->text();
-    return QStringLiteral("<no %1>").arg(name);
-  }
   QWidget* settingsWindow() { return topLevel("frmSettings"); }
   template <class T>
   T* setting(const QString& name) {
@@ -141,7 +92,7 @@ protected:
   }
 
   int pages() const { return m_printer.pages; }
-  QString logFolder() const { return ProgramLocation(m_dir.path(), Name).logFolder(); }
+  QString logFolder() const { return location().logFolder(); }
 
   // One whole sampling cycle through the cycle's own ticks: with STime 1 the
   // requests come at the ticks 1, 3, 5 and 7 and the cycle ends at tick 9.
@@ -156,12 +107,10 @@ protected:
     ASSERT_EQ(app().state().TimerCount, 0) << "the cycle end starts the count again";
   }
 
-  QTemporaryDir m_dir;
   FakeClock m_clock;  // the program's clock where a test gives it
   FakeDialogs m_dialogs;
   CountingPagePrinter m_printer;
   PlatformParts m_given{.dialogs = &m_dialogs, .pagePrinter = &m_printer};
-  std::unique_ptr<KelvorasApp> m_app;
 };
 
 // ---- Start-up ------------------------------------------------------------
@@ -230,13 +179,13 @@ TEST_F(KelvorasAppTest, StartUpCreatesThePrintViewHiddenAndNoOtherWindowOrFile) 
   EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
   EXPECT_FALSE(QFileInfo::exists(path("ProbePanel1.ini")));
   EXPECT_EQ(pages(), 0);
-  EXPECT_FALSE(QFileInfo::exists(ProgramLocation(m_dir.path(), Name).printFolder()));
+  EXPECT_FALSE(QFileInfo::exists(location().printFolder()));
 }
 
 // A settings save killed during its flush leaves its new file beside the
 // settings file; the next start removes it, and nothing else.
 TEST_F(KelvorasAppTest, StartUpRemovesWhatASettingsSaveLeftBehind) {
-  writeFile("Probe.ini", basicSettings(20, "07:30"));
+  writeFile("Probe.ini", basicSettingsFile(20, "07:30"));
   const QStringList leftovers = {"Probe.ini.1a2b3c4d", "ProbePanel1.ini.00ff00ff"};
   const QStringList kept = {"Probe.ini.bak", "Probe.ini.1a2b3c4", "ProbeWeb.ini.1a2b3c4d", "Other.ini.1a2b3c4d"};
   for (const QString& name : leftovers + kept) writeFile(name, "\"half\",\"written\"\r\n");
@@ -249,7 +198,7 @@ TEST_F(KelvorasAppTest, StartUpRemovesWhatASettingsSaveLeftBehind) {
 struct SettingsFileCase {
   const char* name;
   QByteArray file;  // empty: no file
-  QStringList labels;
+  std::array<QString, 4> labels;
   QString legend;
   bool sampling;
   int timerCount;
@@ -278,13 +227,13 @@ TEST_P(AppStartUp, FillsTheWindowsFromTheBasicSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Files, AppStartUp,
     ::testing::Values(
-        SettingsFileCase{"no_file", {}, {"MyLabel1:", "MyLabel2:", "MyLabel3:", "MyLabel4:"}, DefaultLegend,
-                         true, 300 - 5},
-        SettingsFileCase{"sampling_20s", "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
+        SettingsFileCase{"no_file", {}, DefaultLabels, BasicSettings::DefaultLegend, true, 300 - 5},
+        SettingsFileCase{"sampling_20s", basicSettingsFile(20, "07:30", "Mine", {"A", "B", "C", "D"}),
                          {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
-        SettingsFileCase{"byte_order_mark", "\xEF\xBB\xBF" "20,\"07:30\",\"Mine\"\r\n\"A\",\"B\",\"C\",\"D\"\r\n",
+        SettingsFileCase{"byte_order_mark",
+                         "\xEF\xBB\xBF" + basicSettingsFile(20, "07:30", "Mine", {"A", "B", "C", "D"}),
                          {"A", "B", "C", "D"}, "Mine", true, 20 - 5},
-        SettingsFileCase{"sampling_stopped", "0,\"\",\"Off\"\r\n\"W\",\"X\",\"Y\",\"Z\"\r\n",
+        SettingsFileCase{"sampling_stopped", basicSettingsFile(0, "", "Off", {"W", "X", "Y", "Z"}),
                          {"W", "X", "Y", "Z"}, "Off", false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -318,7 +267,7 @@ TEST_F(KelvorasAppTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
 }
 
 TEST_F(KelvorasAppTest, BasicStopsTheCycleAndShowsTheSettingsOverADisabledFrame) {
-  writeFile("Probe.ini", basicSettings(20, "07:30", "\"A\",\"B\",\"C\",\"D\""));
+  writeFile("Probe.ini", basicSettingsFile(20, "07:30", BasicSettings::DefaultLegend, {"A", "B", "C", "D"}));
   start();
   ASSERT_TRUE(app().cycle().isRunning());
   trigger("mnuPodesavanjaOcitavanje");
@@ -385,10 +334,10 @@ TEST_P(AppSaveClose, WritesTheFileAppliesItAndKeepsTheWindowForTheNextOpening) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, AppSaveClose,
     ::testing::Values(
-        SaveCase{"as_typed", 20, "07:45", "20,\"07:45\",\"New legend\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n", 20,
-                 "07:45"},
+        SaveCase{"as_typed", 20, "07:45", basicSettingsFile(20, "07:45", "New legend", {"T1", "T2", "T3", "T4"}),
+                 20, "07:45"},
         SaveCase{"short_period_raised_and_one_character_time_emptied", 5, "7",
-                 "10,\"\",\"New legend\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n", 10, ""}),
+                 basicSettingsFile(10, "", "New legend", {"T1", "T2", "T3", "T4"}), 10, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The close box stores nothing, re-enables the frame, restarts sampling and
@@ -409,14 +358,14 @@ TEST_F(KelvorasAppTest, CloseBoxLeavesTheSettingsAndDestroysTheWindow) {
   EXPECT_TRUE(app().cycle().isRunning());
   EXPECT_EQ(app().state().TimerCount, count) << "the count goes on from where it stopped";
   EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
-  EXPECT_EQ(app().state().Naziv1, QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(app().state().Naziv1, DefaultLabels[0]);
   EXPECT_EQ(app().state().VremeAutoPrinta, QString());
-  EXPECT_EQ(child<QLabel>("lblNaziv1")->text(), QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(child<QLabel>("lblNaziv1")->text(), DefaultLabels[0]);
 
   trigger("mnuPodesavanjaOcitavanje");
   ASSERT_NE(settingsWindow(), nullptr);
   EXPECT_FALSE(frame().isEnabled()) << "a new window runs its load step";
-  EXPECT_EQ(setting<QLineEdit>("txtNaziv1")->text(), QStringLiteral("MyLabel1:"));
+  EXPECT_EQ(setting<QLineEdit>("txtNaziv1")->text(), DefaultLabels[0]);
   EXPECT_EQ(setting<QLineEdit>("txtVremeAutoPrinta")->text(), QString());
 }
 
@@ -549,7 +498,7 @@ protected:
 // the first, each exactly its command and CR; the outputs are off from V01
 // to the cycle end.
 TEST_F(AppOnFakes, RequestsGoOutOnTheirTicksFromStartUp) {
-  writeFile("Probe.ini", basicSettings(10, ""));
+  writeFile("Probe.ini", basicSettingsFile(10));
   start();
   ASSERT_TRUE(m_mainTimer.isActive());
   auto* outputs = child<QWidget>("frmOutputs");
@@ -618,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the last reading's age going: an operator back after an hour reads how
 // old the readouts are.
 TEST_F(AppOnFakes, TheLastReadingAgesWhileSamplingIsStopped) {
-  writeFile("Probe.ini", basicSettings(10, ""));
+  writeFile("Probe.ini", basicSettingsFile(10));
   start();
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
   m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
@@ -636,7 +585,7 @@ TEST_F(AppOnFakes, TheLastReadingAgesWhileSamplingIsStopped) {
 // tells when the last complete reading was made and how long ago; the
 // panel's own device back, the notices go.
 TEST_F(AppOnFakes, TheStatusStripExplainsARefusedDeviceAndTellsTheLastReading) {
-  writeFile("Probe.ini", basicSettings(10, ""));
+  writeFile("Probe.ini", basicSettingsFile(10));
   start();
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
   m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
@@ -759,7 +708,7 @@ protected:
 // the next prints nothing. Closing that window with its close box clears the
 // flag, so the next cycle end prints again.
 TEST_F(AppPrintTest, AutomaticPrintOnceUntilTheSettingsWindowIsClosed) {
-  writeFile("Probe.ini", basicSettings(300, "00:00"));
+  writeFile("Probe.ini", basicSettingsFile(300, "00:00"));
   start();
   ASSERT_EQ(settingsWindow(), nullptr);
 
@@ -802,7 +751,7 @@ class AppNoAutomaticPrint : public AppPrintTest, public ::testing::WithParamInte
 // "23:59") prints; the flag is not even read otherwise, so no settings window
 // is made.
 TEST_P(AppNoAutomaticPrint, CycleEndPrintsNothing) {
-  writeFile("Probe.ini", basicSettings(300, GetParam()));
+  writeFile("Probe.ini", basicSettingsFile(300, GetParam()));
   start();
   runOneCycle();
   EXPECT_EQ(pages(), 0);
@@ -841,7 +790,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AppPrintGraph, ::testing::Bool(),
 // status strip says so, with the time the page's header shows, through later
 // cycles, until a page goes out.
 TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut) {
-  writeFile("Probe.ini", basicSettings(300, "00:00"));
+  writeFile("Probe.ini", basicSettingsFile(300, "00:00"));
   m_printer.succeed = false;
   start();
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
@@ -867,7 +816,7 @@ TEST_F(AppPrintTest, FailedAutomaticPrintIsToldInTheStatusStripUntilAPageGoesOut
   EXPECT_TRUE(strip().contains(QStringLiteral("Last page: printer Counter"))) << strip().toStdString();
 
   m_printer.intoFile = true;
-  m_printer.name = ProgramLocation(m_dir.path(), Name).printFolder() + QStringLiteral("/240305-1100.pdf");
+  m_printer.name = location().printFolder() + QStringLiteral("/240305-1100.pdf");
   trigger("mnuPrintGraph");
   EXPECT_EQ(pages(), 3);
   EXPECT_TRUE(strip().contains("Last page: PDF file " + QDir::toNativeSeparators("ProbePrint/240305-1100.pdf")))
@@ -881,7 +830,7 @@ TEST_F(AppPrintTest, APrinterChoiceThatWritesFilesSaysWherePagesGo) {
   const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
   m_dialogs.confirmPrinter = true;
   m_printer.intoFile = true;
-  m_printer.folder = ProgramLocation(m_dir.path(), Name).printFolder();
+  m_printer.folder = location().printFolder();
   trigger("mnuPodesavanjaPrintera");
   EXPECT_TRUE(strip().contains(QStringLiteral("Pages go into ProbePrint as yymmdd-hhmm.pdf"))) << strip().toStdString();
   m_printer.intoFile = false;
@@ -917,7 +866,7 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
   const QString simulator = QStringLiteral(KELVORAS_BINARY_DIR "/panelsim");
   ASSERT_TRUE(QFileInfo(simulator).isExecutable()) << "build the panelsim target first";
   QProcess panel;
-  panel.start(simulator, {"--folder", m_dir.path(), "--port", "1"});
+  panel.start(simulator, {"--folder", folder(), "--port", "1"});
   ASSERT_TRUE(panel.waitForStarted(10000));
   const auto stopPanel = qScopeGuard([&panel] {
     panel.terminate();

@@ -5,6 +5,7 @@
 #include "platform/chartwidget.h"
 #include "platform/qtpageprinter.h"
 #include "print/printjob.h"
+#include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "ui/bgr.h"
 #include "ui/chartpicture.h"
@@ -28,8 +29,7 @@ constexpr BgrColour Magenta = 0xFF00FF;
 GrafData dayRows(int dataRows) {
   GrafData data(dataRows + 1, 4);
   for (int row = 0; row < dataRows; ++row) {
-    const QByteArray time = QTime(9, 0).addSecs(600 * row).toString(u"HH:mm").toLatin1();
-    data.setLabel(row, time);
+    data.setLabel(row, minuteText(9 * 60 + 10 * row));
     for (int col = 1; col <= 4; ++col) data.setValue(row, col, float(10 * col + row));
   }
   return data;

@@ -2,7 +2,7 @@
 #include "platform/printeroutput.h"
 #include "platform/qtpageprinter.h"
 
-#include "core/qtprinters.h"
+#include "testsupport/qtprinters.h"
 #include "print/printfakes.h"
 #include "print/printjob.h"
 #include "print/printrequests.h"

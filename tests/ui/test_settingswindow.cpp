@@ -3,6 +3,8 @@
 #include "core/settingseditor.h"
 #include "testsupport/fakes.h"
 #include "testsupport/fakestore.h"
+#include "testsupport/settingsfiles.h"
+#include "testsupport/waituntil.h"
 #include "ui/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/settingswindow.h"
@@ -24,13 +26,8 @@ namespace {
 class SettingsWindowTest : public ::testing::Test {
 protected:
   SettingsWindowTest() {
-    module.STime = 300;
+    takeDefaultSettings(module);
     module.VremeAutoPrinta = "23:50";
-    module.LegendaGraf[1] = "Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN";
-    module.Naziv1 = "MyLabel1:";
-    module.Naziv2 = "MyLabel2:";
-    module.Naziv3 = "MyLabel3:";
-    module.Naziv4 = "MyLabel4:";
   }
   ~SettingsWindowTest() override { delete window; }
 
@@ -62,7 +59,6 @@ protected:
   }
 
   // Runs the destruction that a close leaves pending.
-  static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
   Module1 module;
   FakeStore store{module.settingsValues()};
@@ -158,7 +154,7 @@ TEST_F(SettingsWindowTest, CreatingItRunsTheLoadStep) {
   EXPECT_EQ(child<QScrollBar>("HScrollSTime")->value(), 45);
   EXPECT_EQ(child<QLineEdit>("txtVremeAutoPrinta")->text(), "23:50");
   for (int k = 1; k <= 4; ++k)
-    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtNaziv%1").arg(k))->text(), QStringLiteral("MyLabel%1:").arg(k));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtNaziv%1").arg(k))->text(), DefaultLabels[k - 1]);
   EXPECT_FALSE(timeFieldShowsDone());
   EXPECT_EQ(toBgr(child<QWidget>("txtVremeAutoPrinta")->palette().color(QPalette::Base)), Colours::White);
 }
@@ -293,7 +289,7 @@ TEST_F(SettingsWindowTest, TheCloseBoxStoresNothingRestartsSamplingAndDestroysTh
   EXPECT_TRUE(mainTimer.isActive());
   EXPECT_EQ(module.STime, 300);
   EXPECT_EQ(module.VremeAutoPrinta, "23:50");
-  EXPECT_EQ(module.LegendaGraf[1], "Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
+  EXPECT_EQ(module.LegendaGraf[1], BasicSettings::DefaultLegend);
   EXPECT_EQ(store.saves(), 0);
 
   // A new window shows the shared state again, with the flag cleared.

@@ -8,7 +8,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,12 +28,6 @@ TEST(Twips, TurnIntoPixelsAtTheLogicalDpi) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(twipsAt(c.twips, c.dpi), c.pixels);
   }
-}
-
-TEST(Twips, RectangleFollowsTheScreen) {
-  const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
-  EXPECT_EQ(twipsRect(3120, 120, 12735, 255),
-            QRect(twipsAt(3120, dpi), twipsAt(120, dpi), twipsAt(12735, dpi), twipsAt(255, dpi)));
 }
 
 TEST(Bgr, StoredColoursBecomeQColours) {

@@ -21,6 +21,7 @@ struct SwapCase {
   const char* name;
   void (*swap)(const QString& folder, const QString& outside);
 };
+void PrintTo(const SwapCase& c, std::ostream* os) { *os << c.name; }
 
 class DaySwapped : public ::testing::TestWithParam<SwapCase> {};
 

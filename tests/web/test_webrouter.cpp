@@ -19,6 +19,7 @@ struct TraversalCase {
   QByteArray path;
   QByteArray query;
 };
+void PrintTo(const TraversalCase& c, std::ostream* os) { *os << c.name; }
 
 class Traversal : public ::testing::TestWithParam<TraversalCase> {};
 
@@ -156,6 +157,7 @@ struct TokenCase {
   QByteArray query;
   int status;
 };
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
 class Tokens : public ::testing::TestWithParam<TokenCase> {};
 

@@ -1,7 +1,7 @@
 // The server adapter on a real socket: limits and hostile requests, with
 // the server and the client on the test's event loop.
-#include "graph/logfiles.h"
 #include "httpexchange.h"
+#include "testsupport/daylines.h"
 #include "testsupport/heldmemory.h"
 #include "webfixture.h"
 
@@ -111,6 +111,7 @@ struct EndingCase {
   int status;             // the answer it gets; 0: none
   bool serverCloses;      // else the client closes after sending
 };
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
 
 class ConnectionEnding : public ::testing::TestWithParam<EndingCase> {};
 

@@ -19,6 +19,7 @@ struct SettingsCase {
   quint16 port;
   QString token;
 };
+void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
 
 class WebSettingsRead : public ::testing::TestWithParam<SettingsCase> {};
 

@@ -1,8 +1,10 @@
 // The real program beside the simulated panel, served to a raw HTTP client,
 // to headless Chromium and to a real Prometheus on the loopback.
-#include "graph/logfiles.h"
 #include "programrun.h"
+#include "testsupport/daylines.h"
+#include "testsupport/files.h"
 #include "testsupport/heldmemory.h"
+#include "testsupport/settingsfiles.h"
 #include "web/httpexchange.h"
 #include "web/webfixture.h"
 
@@ -66,7 +68,7 @@ protected:
   // waits until the program listens.
   void start(const QByteArray& token = {}) {
     port = freePort();
-    run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+    run.writeFile("Probe.ini", basicSettingsFile(10));
     run.writeFile("ProbeWeb.ini", "\"127.0.0.1\"," + QByteArray::number(port) + ",\"" + token + "\"\r\n");
     ASSERT_TRUE(run.startPanel());
     ASSERT_TRUE(run.startProgram());
@@ -95,7 +97,7 @@ protected:
 };
 
 TEST_F(WebProgram, OpensNoSocketWithoutItsFile) {
-  run.writeFile("Probe.ini", ProgramRun::basicSettings(10));
+  run.writeFile("Probe.ini", basicSettingsFile(10));
   ASSERT_TRUE(run.startPanel());
   ASSERT_TRUE(run.startProgram());
   // Running and sampling: the first request has gone out.
@@ -123,7 +125,7 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
     const QJsonObject v = values[k - 1].toObject();
     EXPECT_EQ(v["value"].toDouble(), lastSent(k).toDouble());
     EXPECT_EQ(v["readout"].toString().replace(',', '.').toLatin1(), lastSent(k));
-    EXPECT_EQ(v["label"].toString(), QStringLiteral("MyLabel%1:").arg(k));
+    EXPECT_EQ(v["label"].toString(), DefaultLabels[k - 1]);
   }
   EXPECT_EQ(json["status"].toObject()["text"].toString(), "Waiting for comm...");
   EXPECT_EQ(json["status"].toObject()["colour"].toString(), "#c0ffc0");
@@ -136,8 +138,8 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
   const HttpExchange::Response metrics = get("/metrics");
   ASSERT_EQ(metrics.status, 200);
   for (int k = 1; k <= 4; ++k)
-    EXPECT_TRUE(metrics.body.contains("kelvoras_value{probe=\"V0" + QByteArray::number(k) + "\",label=\"MyLabel" +
-                                      QByteArray::number(k) + ":\"} " + lastSent(k) + "\n"))
+    EXPECT_TRUE(metrics.body.contains("kelvoras_value{probe=\"V0" + QByteArray::number(k) + "\",label=\"" +
+                                      DefaultLabels[k - 1].toLatin1() + "\"} " + lastSent(k) + "\n"))
         << metrics.body.constData();
   EXPECT_TRUE(metrics.body.contains("kelvoras_log_lines_written_total " + QByteArray::number(file.count("\r\n"))));
 
@@ -152,8 +154,7 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
   ASSERT_TRUE(served.loadFromData(chart.body, "PNG"));
   ChartPng painter;
   QImage drawn;
-  const ChartCaption caption{DayFiles::dateOf(QString::fromLatin1(day)),
-                             {"MyLabel1:", "MyLabel2:", "MyLabel3:", "MyLabel4:"}};
+  const ChartCaption caption{DayFiles::dateOf(QString::fromLatin1(day)), DefaultLabels};
   ASSERT_TRUE(drawn.loadFromData(painter.png(CAutoData4P::parse(file, 4), 600, caption), "PNG"));
   EXPECT_EQ(served, drawn);
 
@@ -170,7 +171,7 @@ TEST_F(WebProgram, ServesWhatTheProgramShows) {
     const QRegularExpression readout(QStringLiteral("id=\"lblTemp%1\"[^>]*>([^<]*)<").arg(k));
     const QByteArray shown = readout.match(dom).captured(1).replace(',', '.').toLatin1();
     EXPECT_TRUE(shown == sentBefore[k - 1] || shown == lastSent(k)) << shown.constData() << " in " << dom.toStdString();
-    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"lblNaziv%1\">MyLabel%1:<").arg(k)));
+    EXPECT_TRUE(dom.contains(QStringLiteral("id=\"lblNaziv%1\">%2<").arg(k).arg(DefaultLabels[k - 1])));
   }
   EXPECT_TRUE(dom.contains("Waiting for comm...</div>") || dom.contains("Comm...</div>"));
   EXPECT_TRUE(dom.contains(QStringLiteral("/chart.png?day=%1&amp;width=").arg(QString::fromLatin1(day))));
@@ -215,7 +216,7 @@ TEST_F(WebProgram, PrometheusScrapesTheValues) {
     for (const QJsonValue& series : result) {
       const QJsonObject metric = series.toObject()["metric"].toObject();
       const int k = metric["probe"].toString().right(1).toInt();
-      if (metric["label"].toString() != QStringLiteral("MyLabel%1:").arg(k)) return false;
+      if (metric["label"].toString() != DefaultLabels[k - 1]) return false;
       if (series.toObject()["value"].toArray()[1].toString().toLatin1() != lastSent(k)) return false;
     }
     return true;

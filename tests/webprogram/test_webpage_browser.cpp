@@ -2,7 +2,7 @@
 // facts the test sets: what the browser computed (styles, the image it
 // loaded and the size it shows it at), not only the markup.
 #include "browserpage.h"
-#include "graph/logfiles.h"
+#include "testsupport/daylines.h"
 #include "testsupport/waituntil.h"
 #include "web/webfixture.h"
 

@@ -1,50 +1,40 @@
 // The program in one process: the web view starts only with its file, and
 // the status strip says where it listens, or why it does not.
 #include "testsupport/fakes.h"
-#include "ui/kelvorasapp.h"
+#include "testsupport/files.h"
+#include "testsupport/programfixture.h"
+#include "testsupport/settingsfiles.h"
 #include "ui/webside.h"
 #include "web/httpexchange.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
+// The panel is not what is tested here: its port opens nowhere.
 class WebStart : public ::testing::Test {
 protected:
   void SetUp() override {
-    // A port that opens nowhere: the panel is not what is tested here.
-    ASSERT_TRUE(QFile::link(dir.filePath("no-such-device"), dir.filePath("COM1")));
-    QFile basic(dir.filePath("Probe.ini"));
-    ASSERT_TRUE(basic.open(QIODevice::WriteOnly));
-    basic.write("0,\"\",\"Legend\"\r\n\"A:\",\"B:\",\"C:\",\"D:\"\r\n");
+    ASSERT_TRUE(writeFile(program.path("Probe.ini"), basicSettingsFile(0, "", "Legend", {"A:", "B:", "C:", "D:"})));
   }
-  void writeWebIni(const QByteArray& bytes) {
-    QFile file(dir.filePath("ProbeWeb.ini"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
+  void writeWebIni(const QByteArray& bytes) { ASSERT_TRUE(writeFile(program.path("ProbeWeb.ini"), bytes)); }
   // Starts the program; the whole line of its status strip then.
   QString start() {
-    app = std::make_unique<KelvorasApp>(ProgramLocation(dir.path(), "Probe"), PlatformParts{.dialogs = &dialogs});
-    app->Main();
-    const QLabel* strip = app->frmMain().findChild<QLabel*>("sbStatusBar");
+    program.start({.dialogs = &dialogs});
+    const QLabel* strip = program.child<QLabel>("sbStatusBar");
     return strip->toolTip().isEmpty() ? strip->text() : strip->toolTip();
   }
+  const WebSide* webSide() { return program.app().webSide(); }
 
-  QTemporaryDir dir;
   FakeDialogs dialogs;
-  std::unique_ptr<KelvorasApp> app;
+  ProgramFixture program;  // after the parts it is given: it ends first
 };
 
 TEST_F(WebStart, NothingWithoutTheFile) {
   EXPECT_FALSE(start().contains("Web"));
-  EXPECT_EQ(app->webSide(), nullptr);
+  EXPECT_EQ(webSide(), nullptr);
 }
 
 TEST_F(WebStart, ServesAndSaysWhere) {
@@ -54,7 +44,7 @@ TEST_F(WebStart, ServesAndSaysWhere) {
   probe.close();
   writeWebIni("\"127.0.0.1\"," + QByteArray::number(port) + ",\"\"\r\n");
   EXPECT_TRUE(start().endsWith(QStringLiteral("Web view on http://127.0.0.1:%1/").arg(port)));
-  ASSERT_NE(app->webSide(), nullptr);
+  ASSERT_NE(webSide(), nullptr);
   HttpExchange client(port);
   const HttpExchange::Response now = client.send(HttpExchange::get("/api/now"));
   EXPECT_EQ(now.status, 200);
@@ -70,6 +60,7 @@ struct AddressCase {
   QByteArray token;
   const char* told;  // %1: the port
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
 
 class WebStartAddress : public WebStart, public ::testing::WithParamInterface<AddressCase> {};
 
@@ -97,13 +88,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WebStart, ReportsAFileItCannotRead) {
   writeWebIni("\"localhost\",8080,\"\"\r\n");
   EXPECT_TRUE(start().endsWith("Web view off: ProbeWeb.ini cannot be read"));
-  EXPECT_EQ(app->webSide(), nullptr);
+  EXPECT_EQ(webSide(), nullptr);
 }
 
 TEST_F(WebStart, RefusesATokenWithOtherCharactersThanLettersAndDigits) {
   writeWebIni("\"127.0.0.1\",8080,\"abc\"def\"\r\n");
   EXPECT_TRUE(start().endsWith("Web view off: the token in ProbeWeb.ini may hold only letters and digits"));
-  EXPECT_EQ(app->webSide(), nullptr);
+  EXPECT_EQ(webSide(), nullptr);
 }
 
 TEST_F(WebStart, ReportsAPortInUse) {
@@ -112,7 +103,7 @@ TEST_F(WebStart, ReportsAPortInUse) {
   writeWebIni("\"127.0.0.1\"," + QByteArray::number(taken.serverPort()) + ",\"\"\r\n");
   EXPECT_TRUE(start().endsWith(
       QStringLiteral("Web view off: cannot listen on http://127.0.0.1:%1/").arg(taken.serverPort())));
-  EXPECT_EQ(app->webSide(), nullptr);
+  EXPECT_EQ(webSide(), nullptr);
 }
 
 }  // namespace

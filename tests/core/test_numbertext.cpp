@@ -13,6 +13,7 @@ struct TextCase {
   float value;
   const char* record;  // with a point, as singleRecordText writes it
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 const TextCase textCases[] = {
     {"one_decimal", 23.5f, "23.5"},

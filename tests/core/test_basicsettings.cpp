@@ -1,9 +1,10 @@
 #include "core/basicsettings.h"
 #include "core/settingsfieldlimits.h"
 #include "durable/filenametext.h"
-#include "testsupport/filesizelimit.h"
-#include "qtprinters.h"
 #include "testsupport/fakes.h"
+#include "testsupport/filesizelimit.h"
+#include "testsupport/qtprinters.h"
+#include "testsupport/settingsfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +35,8 @@ private:
   const Timer& m_timer;
 };
 
-const QString DefaultLabels = "labels: MyLabel1:|MyLabel2:|MyLabel3:|MyLabel4:";
+// What LoadSettings hands on of the default labels.
+const QString DefaultLabelsHanded = "labels: " + QStringList(DefaultLabels.begin(), DefaultLabels.end()).join('|');
 
 class BasicSettingsTest : public ::testing::Test {
 protected:
@@ -51,10 +53,7 @@ protected:
   void expectDefaults() const {
     EXPECT_EQ(m_state.STime, 300);
     EXPECT_EQ(m_state.LegendaGraf[1], BasicSettings::DefaultLegend);
-    EXPECT_EQ(m_state.Naziv1, "MyLabel1:");
-    EXPECT_EQ(m_state.Naziv2, "MyLabel2:");
-    EXPECT_EQ(m_state.Naziv3, "MyLabel3:");
-    EXPECT_EQ(m_state.Naziv4, "MyLabel4:");
+    EXPECT_EQ((std::array{m_state.Naziv1, m_state.Naziv2, m_state.Naziv3, m_state.Naziv4}), DefaultLabels);
   }
 
   QTemporaryDir m_dir;
@@ -82,7 +81,7 @@ TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
       "graph legend: " + BasicSettings::DefaultLegend + " [timer off]",
       "print legend: " + BasicSettings::DefaultLegend + " [timer off]",
       "panel window loads [timer on]",
-      DefaultLabels + " [timer on]",
+      DefaultLabelsHanded + " [timer on]",
   };
   EXPECT_EQ(m_targets.calls, expected);
   EXPECT_EQ(m_state.TimerCount, 295);
@@ -133,6 +132,7 @@ struct UnreadableCase {
   QByteArray data;
   const char* autoPrintTime;  // VremeAutoPrinta afterwards; it was "12:00"
 };
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnreadableSettingsTest : public BasicSettingsTest,
                                public ::testing::WithParamInterface<UnreadableCase> {};
@@ -143,7 +143,7 @@ TEST_P(UnreadableSettingsTest, GivesTheDefaults) {
   m_settings.LoadSettings();
   expectDefaults();
   EXPECT_EQ(m_state.VremeAutoPrinta, GetParam().autoPrintTime);
-  EXPECT_EQ(m_targets.calls.last(), DefaultLabels + " [timer on]");
+  EXPECT_EQ(m_targets.calls.last(), DefaultLabelsHanded + " [timer on]");
 }
 
 template <std::size_t N>
@@ -176,6 +176,8 @@ TEST_F(BasicSettingsTest, AFolderInPlaceOfTheFileGivesTheDefaults) {
   expectDefaults();
 }
 
+// The defaults byte for byte: the one place the tests spell the default
+// legend out.
 TEST_F(BasicSettingsTest, SaveWritesTheFileAnewByteForByte) {
   put("an older, longer file\r\nwith more lines\r\nthan two\r\n");
   m_settings.LoadSettings();  // defaults: the file has too few items

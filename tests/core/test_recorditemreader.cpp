@@ -1,6 +1,6 @@
 #include "core/numbertext.h"
 #include "core/recorditems.h"
-#include "qtprinters.h"
+#include "testsupport/qtprinters.h"
 
 #include <QBuffer>
 #include <QLocale>
@@ -33,6 +33,7 @@ struct ReaderCase {
   QByteArray data;
   std::vector<Read> reads;
 };
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 // Fills fresh targets from the reader and gives each target as text.
 QStringList readInto(RecordItemReader& reader, const char* kinds, bool& succeeded) {
@@ -139,6 +140,7 @@ struct BoundCase {
   QByteArray data;
   bool succeeds;
 };
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordItemReaderBoundTest : public ::testing::TestWithParam<BoundCase> {};
 

@@ -1,7 +1,7 @@
 #include "core/recordfileappender.h"
 #include "durable/tailcases.h"
-#include "qtprinters.h"
 #include "recordfilefixture.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/recordfilereader.h"
-#include "qtprinters.h"
 #include "recordfilefixture.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

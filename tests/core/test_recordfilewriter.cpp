@@ -1,7 +1,7 @@
 #include "core/recordfilereader.h"
 #include "core/recordfilewriter.h"
-#include "qtprinters.h"
 #include "recordfilefixture.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +44,7 @@ struct LineCase {
   QList<RecordItem> items;
   QByteArray bytes;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
 const LineCase lineCases[] = {
     {"negative_integer", {qint16(-5)}, "-5\r\n"},

@@ -1,8 +1,8 @@
 #include "core/samplingcycle.h"
 
 #include "core/module1.h"
-#include "qtprinters.h"
 #include "testsupport/fakes.h"
+#include "testsupport/qtprinters.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@ struct NumberCase {
   QString text;
   std::optional<double> expected;  // nothing: too large for a double
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 
 const NumberCase numberCases[] = {
     {"plain", "23.5", 23.5},

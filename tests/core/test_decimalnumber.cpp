@@ -28,6 +28,7 @@ struct DecimalCase {
   std::optional<float> asFloat;     // nothing: too large
   std::optional<double> asDouble;
 };
+void PrintTo(const DecimalCase& c, std::ostream* os) { *os << c.name; }
 
 const DecimalCase decimalCases[] = {
     {"whole", "42", false, 2, 42.0f, 42.0},
