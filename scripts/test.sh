@@ -32,6 +32,8 @@ end() { times+=("$(printf '%-14s %4d s' "$tier_name" $((SECONDS - tier_started))
 # Work that runs beside a tier of waiting tests: only on processor time
 # nothing else wants, so the tests' own timing is left alone.
 on_idle_time() { chrt --idle 0 nice -n 19 "$@"; }
+# A failure ends the script: what runs in the background ends with it.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 
 ctest_in() {
   local dir=$1

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
 namespace {
 
 // The line "THPeligible: n" of the mapping that holds address, from
@@ -39,6 +40,7 @@ std::string hugePageSetting() {
 }
 
 }  // namespace
+#endif
 
 // Blocks below and above the huge-page size hold what is written to them,
 // through growth, copies and release (the sanitizers watch the pairs).
@@ -55,6 +57,9 @@ TEST(LargeBlocks, VectorsOfEverySizeHoldTheirCells) {
   }
 }
 
+// Huge pages are Linux's: elsewhere a big block is an ordinary one, which
+// the test above covers.
+#if defined(__linux__)
 TEST(LargeBlocks, ABigBlockMayBeBackedByHugePages) {
   const std::string setting = hugePageSetting();
   if (setting.empty() || setting.find("[never]") != std::string::npos) {
@@ -64,3 +69,4 @@ TEST(LargeBlocks, ABigBlockMayBeBackedByHugePages) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(big.data()) % LargeBlocks::HugePageBytes, 0u);
   EXPECT_EQ(hugePageEligible(big.data()), 1);
 }
+#endif
