@@ -9,15 +9,8 @@ constexpr float Empty = std::numeric_limits<float>::quiet_NaN();
 
 bool sameCell(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-// Shrinking copies the cells, a million rows' worth for a big day: only
-// worth it when much is given back.
-template <typename Column>
-void shrinkWhenWasteful(Column& cells) {
-  if (cells.capacity() - cells.size() > cells.size() / 8) cells.shrink_to_fit();
-}
-
-template <typename Column>
-void copyWithRoom(Column& to, const Column& from) {
+template <typename T>
+void copyWithRoom(std::vector<T>& to, const std::vector<T>& from) {
   to.reserve(from.size() + from.size() / 256 + 256);
   to.assign(from.begin(), from.end());
 }
@@ -113,10 +106,10 @@ void GrafData::reserve(int rows, qsizetype labelBytes) {
 
 void GrafData::squeeze() {
   if (!d) return;
-  shrinkWhenWasteful(d->values);
-  shrinkWhenWasteful(d->labelStart);
-  shrinkWhenWasteful(d->labelLength);
-  shrinkWhenWasteful(d->labelPool);
+  d->values.shrink_to_fit();
+  d->labelStart.shrink_to_fit();
+  d->labelLength.shrink_to_fit();
+  d->labelPool.shrink_to_fit();
 }
 
 qsizetype GrafData::reservedBytes() const {

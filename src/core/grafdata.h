@@ -1,7 +1,5 @@
 #pragma once
 
-#include "memory/largeblocks.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSharedData>
@@ -49,10 +47,7 @@ public:
   // Takes the last row away (none left: nothing happens).
   void removeLastRow();
   void reserve(int rows, qsizetype labelBytes);
-  // Gives back the memory reserved beyond the cells held, for each kind of
-  // cell whose spare room is more than an eighth of what it holds: a read
-  // that reserved a little too much keeps its matrix where it is, and a
-  // file of blank lines does not keep the rows it promised.
+  // Gives back the memory reserved beyond the cells held.
   void squeeze();
   // The memory the cells take, what is reserved for more included.
   qsizetype reservedBytes() const;
@@ -63,9 +58,6 @@ public:
   bool operator==(const GrafData& other) const;
 
 private:
-  template <typename T>
-  using Column = std::vector<T, LargeBlockAllocator<T>>;
-
   struct Cells : QSharedData {
     Cells() = default;
     // A copy is made to be changed, most often by rows appended to a matrix
@@ -76,10 +68,10 @@ private:
 
     int rows = 0;
     int colCount = 0;
-    Column<float> values;        // row-major, colCount per row
-    Column<quint32> labelStart;  // offset of each row's text in labelPool
-    Column<quint16> labelLength;
-    Column<char> labelPool;      // a row with the text of the row before shares it
+    std::vector<float> values;        // row-major, colCount per row
+    std::vector<quint32> labelStart;  // offset of each row's text in labelPool
+    std::vector<quint16> labelLength;
+    std::vector<char> labelPool;      // a row with the text of the row before shares it
   };
 
   void storeLabel(Cells& cells, int row, QByteArrayView text);

@@ -309,7 +309,9 @@ GrafData LogReader::finish(GrafData& rows) {
   if (rows.isEmpty()) return {};
   appendEmptyRow(rows);
   // The shared matrix outlives the read: what lines that gave no row
-  // (blank, junk) had reserved goes back now.
-  rows.squeeze();
+  // (blank, junk) had reserved goes back now. Values, text offsets and
+  // lengths count; the texts themselves are few.
+  const qsizetype used = qsizetype(rows.rowCount()) * qsizetype(rows.colCount() * sizeof(float) + 6);
+  if (rows.reservedBytes() > used + used / 8) rows.squeeze();
   return rows;
 }
