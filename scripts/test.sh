@@ -21,7 +21,6 @@ scripts/install-deps.sh --test
 log=$(mktemp)
 times=()
 total_started=$SECONDS
-tier_started=$SECONDS
 begin() {
   echo "== $1"
   tier_name=$1
@@ -99,8 +98,8 @@ wait "$fuzzing" || { cat build-sanitized/fuzz.log; exit 1; }
 cat build-sanitized/fuzz.log
 end
 
-# One closing line for the whole run: the tests of the four runs and the
-# fuzz targets (a failure anywhere has ended the script before this).
+# One closing line for the whole run: the tests of every ctest run above and
+# the fuzz targets (a failure anywhere has ended the script before this).
 targets=$(grep -c "^fuzz_.*: $fuzz_seconds s$" build-sanitized/fuzz.log)
 passed=$(grep -oE "tests passed, 0 tests failed out of [0-9]+" "$log" | awk '{s += $NF} END {print s}')
 printf '%s\n' "${times[@]}"
