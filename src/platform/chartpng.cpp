@@ -1,6 +1,7 @@
 #include "platform/chartpng.h"
 
 #include "graph/chartlook.h"
+#include "platform/bgr.h"
 #include "platform/chartwidget.h"
 
 #include <QBuffer>
@@ -15,10 +16,6 @@ namespace {
 // chtPrintGraf1's place on the page, 15435 x 11295 twips.
 constexpr int PrintChartWidth = 15435;
 constexpr int PrintChartHeight = 11295;
-
-QColor colourOf(BgrColour colour) {
-  return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
 
 QFont captionFont() {
   QFont font(QStringLiteral("Liberation Sans"));
@@ -52,10 +49,10 @@ public:
           item.line * ChartPng::CaptionHeight + (ChartPng::CaptionHeight + m_metrics.ascent() - m_metrics.descent()) / 2;
       int x = item.x;
       if (item.item.series >= 0) {
-        painter.fillRect(x, baseline - square, square, square, colourOf(look.series[std::size_t(item.item.series)]));
+        painter.fillRect(x, baseline - square, square, square, rgbOf(look.series[std::size_t(item.item.series)]));
         x += square + KeyGap;
       }
-      painter.setPen(colourOf(look.text));
+      painter.setPen(rgbOf(look.text));
       painter.drawText(x, baseline, item.item.text);
     }
   }
@@ -111,8 +108,8 @@ QByteArray ChartPng::png(const GrafData& data, int width, const ChartCaption& ca
   {
     constexpr ChartLook look = ChartLook::image();
     QPainter painter(&image);
-    painter.fillRect(0, 0, width, layout.height(), colourOf(look.background));
-    layout.paint(painter, look, colourOf);
+    painter.fillRect(0, 0, width, layout.height(), rgbOf(look.background));
+    layout.paint(painter, look, rgbOf);
     painter.drawPixmap(0, layout.height(), chart);
   }
   QByteArray bytes;

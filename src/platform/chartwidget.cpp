@@ -1,5 +1,6 @@
 #include "platform/chartwidget.h"
 
+#include "platform/bgr.h"
 #include "platform/seriespoints.h"
 #include "platform/timeticker.h"
 #include "platform/valuescale.h"
@@ -11,10 +12,6 @@
 #include <limits>
 
 namespace {
-QColor colourOf(BgrColour c) {
-  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
 QFont chartFont() {
   QFont font;
   font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
@@ -48,12 +45,12 @@ ChartWidget::ChartWidget(const ChartLook& look, QWidget* parent)
 ChartWidget::~ChartWidget() = default;
 
 void ChartWidget::applyLook() {
-  setBackground(QBrush(colourOf(m_look.background)));
-  axisRect()->setBackground(QBrush(colourOf(m_look.background)));
+  setBackground(QBrush(rgbOf(m_look.background)));
+  axisRect()->setBackground(QBrush(rgbOf(m_look.background)));
   const QFont font = chartFont();
-  const QColor text = colourOf(m_look.text);
-  const QPen axisPen(colourOf(m_look.axisLine));
-  const QPen gridPen(colourOf(m_look.grid));
+  const QColor text = rgbOf(m_look.text);
+  const QPen axisPen(rgbOf(m_look.axisLine));
+  const QPen gridPen(rgbOf(m_look.grid));
   for (QCPAxis* axis : {xAxis, yAxis}) {
     axis->setBasePen(axisPen);
     axis->setTickPen(axisPen);
@@ -132,7 +129,7 @@ void ChartWidget::setRowCount(int rows) {
 }
 
 void ChartWidget::styleSeries(QCPGraph* graph, int col) const {
-  graph->setPen(QPen(colourOf(m_look.series[std::size_t(col - 1) % m_look.series.size()]),
+  graph->setPen(QPen(rgbOf(m_look.series[std::size_t(col - 1) % m_look.series.size()]),
                      m_look.lineWidth));
   graph->setAdaptiveSampling(true);
   graph->setAntialiased(m_look.smoothLines);

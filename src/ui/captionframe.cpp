@@ -1,6 +1,6 @@
 #include "ui/captionframe.h"
 
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 
 #include <QEvent>
 #include <QPainter>

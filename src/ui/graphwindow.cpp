@@ -3,7 +3,7 @@
 #include "graph/chartlook.h"
 #include "graph/graphview.h"
 #include "platform/chartwidget.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/scrollbarstyle.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
@@ -17,8 +17,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int WindowWidth = 19395;
-constexpr int WindowHeight = 7800;
+constexpr int GraphWidth = 19395;
+constexpr int GraphHeight = 7800;
 constexpr BgrColour LegendText = 0xC0FFFF;
 constexpr int FootGap = 2;  // pixels between the time labels and the controls below them
 
@@ -61,7 +61,7 @@ QLabel* makeHiddenLabel(QWidget* parent, const QString& name, const QString& cap
 GraphWindow::GraphWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Graf1"));
   setWindowTitle(QStringLiteral("Graf1"));
-  setFixedSize(twips(WindowWidth), twips(WindowHeight));
+  setFixedSize(twips(GraphWidth), twips(GraphHeight));
   setColours(this, QPalette::WindowText, Colours::White, QPalette::Window, Colours::Black);
 
   m_chart = new ChartWidget(ChartLook::screen(), this);

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 namespace {
-constexpr int DesignWidth = 13170;
-constexpr int DesignHeight = 9660;
+constexpr int HelpWidth = 13170;
+constexpr int HelpHeight = 9660;
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent)
@@ -22,7 +22,7 @@ HelpWindow::HelpWindow(QWidget* parent)
   // The frame alone decides when the program ends.
   setAttribute(Qt::WA_QuitOnClose, false);
   setFont(sansFont(8.25));
-  resize(twips(DesignWidth), twips(DesignHeight));
+  resize(twips(HelpWidth), twips(HelpHeight));
 
   m_text = new QPlainTextEdit(this);
   m_text->setObjectName("Text1");
@@ -42,7 +42,7 @@ HelpWindow::HelpWindow(QWidget* parent)
 HelpWindow* HelpWindow::open(QPointer<HelpWindow>& slot) {
   if (!slot) {
     const LayoutScale scale(
-        ScreenFit::scaleFor(QSize(designTwips(DesignWidth), designTwips(DesignHeight))));
+        ScreenFit::scaleFor(QSize(designTwips(HelpWidth), designTwips(HelpHeight))));
     slot = new HelpWindow;
     // On the screen as it is, where no window manager maximises it.
     placeOnScreen(slot);

@@ -1,6 +1,6 @@
 #include "ui/mainwindow.h"
 
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/graphwindow.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"

@@ -2,7 +2,7 @@
 
 #include "core/settingsfieldlimits.h"
 #include "panel/outputcolour.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/outputbutton.h"
 #include "ui/twips.h"
@@ -14,8 +14,8 @@
 #include <QPushButton>
 
 namespace {
-constexpr int WindowWidth = 15960;
-constexpr int WindowHeight = 2250;
+constexpr int PanelWidth = 15960;
+constexpr int PanelHeight = 2250;
 constexpr BgrColour Grey = 0x808080;
 constexpr BgrColour ReadoutColours[4] = {0x0000FF, 0xFFFF00, 0x00FFFF, 0x00FF00};
 
@@ -52,7 +52,7 @@ CaptionFrame* makeFrame(QWidget* parent, const QString& name, const QString& tit
 
 PanelWindow::PanelWindow(QWidget* parent) : QWidget(parent) {
   setObjectName("Panel1");
-  setFixedSize(twips(WindowWidth), twips(WindowHeight));
+  setFixedSize(twips(PanelWidth), twips(PanelHeight));
   setFont(sansFont(8.25));
   setColours(this, Colours::White, Colours::Black);
 

@@ -1,7 +1,7 @@
 #include "ui/printview.h"
 
 #include "platform/chartwidget.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
 #include "ui/windowplacement.h"
@@ -12,8 +12,8 @@
 #include <algorithm>
 
 namespace {
-constexpr int DesignWidth = 16005;  // twips
-constexpr int DesignHeight = 12525;
+constexpr int PrintViewWidth = 16005;  // twips
+constexpr int PrintViewHeight = 12525;
 constexpr double PageDpi = 96.0;  // the resolution the page is drawn at
 constexpr BgrColour PrintButtonGreen = 0x00C000;
 constexpr double LabelPoints = 8.25;
@@ -70,12 +70,12 @@ void paintLabel(QPainter& painter, const QLabel& label, const QRectF& place) {
 }
 }  // namespace
 
-QSize PrintView::designSize() { return QSize(designTwips(DesignWidth), designTwips(DesignHeight)); }
+QSize PrintView::designSize() { return QSize(designTwips(PrintViewWidth), designTwips(PrintViewHeight)); }
 
 PrintView::PrintView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
   setObjectName(QStringLiteral("frmAutoPrintGraf1"));
   setWindowTitle(QStringLiteral("Zbirni:"));
-  resize(twips(DesignWidth), twips(DesignHeight));
+  resize(twips(PrintViewWidth), twips(PrintViewHeight));
   setBackground(this, Colours::White, QPalette::Window);
 
   // Made in drawing order: the labels and the legend line lie over the
@@ -144,7 +144,7 @@ bool PrintView::paintPage(QPaintDevice& device) {
 
   // The design area, scaled to fit and centred; the rest of a larger
   // window is blank and is left out.
-  const QSizeF design(twipsAt(DesignWidth, PageDpi), twipsAt(DesignHeight, PageDpi));
+  const QSizeF design(twipsAt(PrintViewWidth, PageDpi), twipsAt(PrintViewHeight, PageDpi));
   const double scale =
       std::min(device.width() / design.width(), device.height() / design.height());
   painter.translate((device.width() - design.width() * scale) / 2,

@@ -2,7 +2,7 @@
 
 #include "core/colours.h"
 #include "core/settingsfieldlimits.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/savedbyteslimit.h"
 #include "ui/twips.h"
@@ -17,8 +17,8 @@
 #include <QScrollBar>
 
 namespace {
-constexpr int WindowWidth = 6735;
-constexpr int WindowHeight = 4260;
+constexpr int SettingsWidth = 6735;
+constexpr int SettingsHeight = 4260;
 constexpr int TimeFieldLength = 5;
 
 CaptionFrame* makeFrame(QWidget* parent, const QString& title, const QRect& place) {
@@ -40,7 +40,7 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, con
 }
 }  // namespace
 
-QSize SettingsWindow::designSize() { return QSize(designTwips(WindowWidth), designTwips(WindowHeight)); }
+QSize SettingsWindow::designSize() { return QSize(designTwips(SettingsWidth), designTwips(SettingsHeight)); }
 
 SettingsWindow::SettingsWindow(SettingsEditor& editor, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -51,7 +51,7 @@ SettingsWindow::SettingsWindow(SettingsEditor& editor, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose);
   // The frame alone decides when the program ends.
   setAttribute(Qt::WA_QuitOnClose, false);
-  setFixedSize(twips(WindowWidth), twips(WindowHeight));
+  setFixedSize(twips(SettingsWidth), twips(SettingsHeight));
   setFont(sansFont(8.25));
 
   CaptionFrame* legendFrame = makeFrame(this, "User labels for Legend:", twipsRect(120, 120, 6495, 615));

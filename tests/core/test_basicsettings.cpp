@@ -2,6 +2,7 @@
 #include "core/settingsfieldlimits.h"
 #include "durable/filenametext.h"
 #include "testsupport/fakes.h"
+#include "testsupport/files.h"
 #include "testsupport/filesizelimit.h"
 #include "testsupport/qtprinters.h"
 #include "testsupport/settingsfiles.h"
@@ -144,11 +145,6 @@ TEST_P(UnreadableSettingsTest, GivesTheDefaults) {
   expectDefaults();
   EXPECT_EQ(m_state.VremeAutoPrinta, GetParam().autoPrintTime);
   EXPECT_EQ(m_targets.calls.last(), DefaultLabelsHanded + " [timer on]");
-}
-
-template <std::size_t N>
-QByteArray bytes(const char (&text)[N]) {
-  return QByteArray(text, qsizetype(N - 1));
 }
 
 const UnreadableCase unreadableCases[] = {

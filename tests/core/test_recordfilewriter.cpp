@@ -1,3 +1,4 @@
+#include "core/basicsettings.h"
 #include "core/recordfilereader.h"
 #include "core/recordfilewriter.h"
 #include "recordfilefixture.h"
@@ -19,13 +20,12 @@
 
 namespace {
 
-const QString Legend = QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
 const QByteArray ExampleLine = "300,\"23:55\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n";
 
 TEST_F(RecordFileTest, ExampleLineIsWrittenByteForByteAndReadsBack) {
   RecordFileWriter out;
   ASSERT_TRUE(out.open(path("a.ini")));
-  EXPECT_TRUE(out.WriteRecordLine({qint16(300), QStringLiteral("23:55"), Legend}));
+  EXPECT_TRUE(out.WriteRecordLine({qint16(300), QStringLiteral("23:55"), BasicSettings::DefaultLegend}));
   EXPECT_TRUE(out.close());
   EXPECT_EQ(contents(path("a.ini")), ExampleLine);
 
@@ -36,7 +36,7 @@ TEST_F(RecordFileTest, ExampleLineIsWrittenByteForByteAndReadsBack) {
   EXPECT_TRUE(in.ReadRecordItems({&sTime, &time, &legend}));
   EXPECT_EQ(sTime, 300);
   EXPECT_EQ(time, "23:55");
-  EXPECT_EQ(legend, Legend);
+  EXPECT_EQ(legend, BasicSettings::DefaultLegend);
 }
 
 struct LineCase {
@@ -111,7 +111,7 @@ TEST_F(RecordFileTest, WritingAnewThatFailsPartWayKeepsTheOldFile) {
   ASSERT_TRUE(file.open(path("s.ini")));
   {
     const FileSizeLimit limit(20);
-    EXPECT_FALSE(file.WriteRecordLine({Legend, Legend}));
+    EXPECT_FALSE(file.WriteRecordLine({BasicSettings::DefaultLegend, BasicSettings::DefaultLegend}));
   }
   EXPECT_FALSE(file.WriteRecordLine({qint16(1)}));
   EXPECT_FALSE(file.close());
@@ -166,7 +166,7 @@ TEST_F(RecordFileTest, WritingAnewWhereTheFolderTakesNoNewFileKeepsTheOldFile) {
 
     RecordFileWriter file;
     opened = file.open(path("s.ini"));
-    written = file.WriteRecordLine({qint16(300), QStringLiteral("23:55"), Legend});
+    written = file.WriteRecordLine({qint16(300), QStringLiteral("23:55"), BasicSettings::DefaultLegend});
   }
   ASSERT_TRUE(QFile::setPermissions(m_dir.path(), readOnlyFolder | QFileDevice::WriteOwner));
   EXPECT_FALSE(opened);

@@ -1,5 +1,6 @@
 #include "core/numbertext.h"
 #include "core/recorditems.h"
+#include "testsupport/files.h"
 #include "testsupport/qtprinters.h"
 
 #include <QBuffer>
@@ -8,12 +9,6 @@
 #include <deque>
 
 namespace {
-
-// Bytes from a literal, NUL bytes included.
-template <std::size_t N>
-QByteArray bytes(const char (&text)[N]) {
-  return QByteArray(text, qsizetype(N - 1));
-}
 
 constexpr qint16 UnsetInt = -999;
 constexpr float UnsetSingle = -999.5f;
@@ -57,11 +52,10 @@ QStringList readInto(RecordItemReader& reader, const char* kinds, bool& succeede
   return shown;
 }
 
-const QString Legend = QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
 
 const ReaderCase readerCases[] = {
     {"example_line", bytes("300,\"23:55\",\"Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN\"\r\n"),
-     {{"ITT", {"300", "23:55", Legend}}}},
+     {{"ITT", {"300", "23:55", "Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN"}}}},
     {"empty_text", bytes("\"\"\r\n"), {{"T", {""}}}},
     {"text_with_comma_reads_whole", bytes("\"a,b\",1\r\n"), {{"TI", {"a,b", "1"}}}},
     {"text_with_quote_ends_at_it", bytes("\"say \"hi\"\",1\r\n"), {{"TI", {"say ", "1"}}}},

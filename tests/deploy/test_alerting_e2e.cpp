@@ -3,6 +3,7 @@
 // intervals made short: a panel unplugged is told to the site's webhook as
 // its link down and its log silent, for that panel alone, and as resolved
 // once plugged back.
+#include "deployfolder.h"
 #include "serverprocess.h"
 #include "webhookreceiver.h"
 
@@ -26,7 +27,6 @@
 
 namespace {
 
-const QString Deploy = QStringLiteral(KELVORAS_SOURCE_DIR "/deploy");
 constexpr int Waited = 90000;  // ms; each step takes some 10 to 30 s
 
 quint16 freePort() {

@@ -1,6 +1,7 @@
 // The Prometheus and Alertmanager files a site copies from deploy/, as their
 // own tools check them: syntax, references, and the alert rules against
 // tables of series with the alerts expected and not expected.
+#include "deployfolder.h"
 #include "toolrun.h"
 
 #include "testsupport/files.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const QString Deploy = QStringLiteral(KELVORAS_SOURCE_DIR "/deploy");
 
 // deploy/prometheus copied as a site would, with the token file it adds,
 // and deploy/alertmanager's file with its commented e-mail receiver in use.

@@ -4,6 +4,7 @@
 // against the simulated panel on a pseudo-terminal, sampling every 10 s
 // unless a case says otherwise. The log is read from all its day files, so
 // a run may cross midnight.
+#include "probeschedule.h"
 #include "programrun.h"
 #include "testsupport/settingsfiles.h"
 
@@ -26,18 +27,7 @@
 
 namespace {
 
-// With STime 10 the requests of a period go out 0, 2, 4 and 6 s after its
-// V01, and the next period's V01 18 s after it.
-constexpr int PeriodMs = 18000;
-constexpr int V04AfterV01Ms = 6000;
-
 int lineCount(const QByteArray& bytes) { return int(bytes.count("\r\n")); }
-
-// The day file the program writes today, or on the day after, in case the
-// run crosses midnight.
-QString dayFile(int daysFromToday) {
-  return "ProbeLog/" + QDate::currentDate().addDays(daysFromToday).toString("yyMMdd") + ".txt";
-}
 
 
 // Every line ends in CR LF, and no CR or LF stands anywhere else.

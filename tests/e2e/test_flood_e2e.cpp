@@ -3,6 +3,7 @@
 // every log line. The requests must keep coming in their order and the
 // memory keeps its bound; how far the requests were from their schedule is
 // printed.
+#include "probeschedule.h"
 #include "programrun.h"
 #include "testsupport/daylines.h"
 #include "testsupport/heldmemory.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr double PeriodSeconds = 18.0;
 constexpr double RequestStepSeconds = 2.0;
 
-QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt"; }
 
 // Lines as the daily log writes them, one a minute round the clock.
 QByteArray dayLines(int count) {

@@ -3,6 +3,7 @@
 // sampling every 10 s, so a period's requests go out 0, 2, 4 and 6 s after
 // its V01 and the next period's V01 18 s after it.
 #include "panel/panelsettingsfile.h"
+#include "probeschedule.h"
 #include "programrun.h"
 #include "testsupport/settingsfiles.h"
 
@@ -13,11 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int PeriodMs = 18000;
-constexpr int V04AfterV01Ms = 6000;
-
-QString dayFile() { return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt"; }
 
 // The run's program addresses its panel as id.
 void address(ProgramRun& run, const char* id) {

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int ColCount = 4;
-const float Gap = std::numeric_limits<float>::quiet_NaN();
 
 // One expected row: the time text and the four values (NaN for an empty cell).
 struct Row {

@@ -1,15 +1,14 @@
 #include "graph/commonlinereader.h"
 #include "graph/logreader.h"
+#include "testsupport/daylines.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <random>
 
 namespace {
 
-const float Gap = std::numeric_limits<float>::quiet_NaN();
 
 GrafData readRows(const QByteArray& bytes, int colCount, LogReader::Reading reading) {
   GrafData rows(0, colCount);

@@ -3,11 +3,15 @@
 #include <QByteArray>
 #include <array>
 #include <functional>
+#include <limits>
 
 // Day files for the tests, line by line as the daily log writes them:
 // "hh:mm",v1,v2,v3,v4 CR LF.
 
 using LineValues = std::array<double, 4>;
+
+// An empty value cell as the rows hold it.
+inline const float Gap = std::numeric_limits<float>::quiet_NaN();
 
 // The time text "hh:mm" of a minute counted from 00:00, round the clock.
 QByteArray minuteText(int minute);

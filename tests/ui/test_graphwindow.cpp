@@ -6,7 +6,7 @@
 #include "platform/timeticker.h"
 #include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/chartpicture.h"
 #include "ui/twips.h"
 

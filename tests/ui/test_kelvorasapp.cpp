@@ -18,7 +18,7 @@
 #include "testsupport/qtprinters.h"
 #include "testsupport/settingsfiles.h"
 #include "testsupport/waituntil.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/kelvorasapp.h"
 #include "ui/twips.h"
 

@@ -1,5 +1,5 @@
 #include "platform/chartwidget.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/chartpicture.h"
 #include "ui/helpwindow.h"
 #include "ui/graphwindow.h"

@@ -1,5 +1,5 @@
 #include "core/colours.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/outputbutton.h"
 #include "ui/panelwindow.h"

@@ -7,7 +7,7 @@
 #include "print/printjob.h"
 #include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/chartpicture.h"
 #include "ui/test_printview_pdftools.h"
 #include "ui/twips.h"

@@ -5,7 +5,7 @@
 #include "testsupport/fakestore.h"
 #include "testsupport/settingsfiles.h"
 #include "testsupport/waituntil.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/captionframe.h"
 #include "ui/settingswindow.h"
 

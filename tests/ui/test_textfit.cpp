@@ -151,14 +151,14 @@ protected:
 
 // On the test's large screen the windows have their design size; on the
 // smaller screens they are drawn smaller, fonts and controls alike.
-struct Screen {
+struct FitScreen {
   const char* name;
   QRect area;  // empty: the offscreen screen's
 };
 
-void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const FitScreen& s, std::ostream* os) { *os << s.name; }
 
-class TextFitOnScreenTest : public RunningApp, public ::testing::WithParamInterface<Screen> {
+class TextFitOnScreenTest : public RunningApp, public ::testing::WithParamInterface<FitScreen> {
 protected:
   void SetUp() override { start(&m_dialogs, GetParam().area); }
   FakeDialogs m_dialogs;
@@ -180,10 +180,10 @@ TEST_P(TextFitOnScreenTest, EveryTextOfEveryWindowFitsItsControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TextFitOnScreenTest,
-                         ::testing::Values(Screen{"designSize", QRect()},
-                                           Screen{"xga1024x768", QRect(0, 0, 1024, 768)},
-                                           Screen{"hd1280x720", QRect(0, 0, 1280, 720)}),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+                         ::testing::Values(FitScreen{"designSize", QRect()},
+                                           FitScreen{"xga1024x768", QRect(0, 0, 1024, 768)},
+                                           FitScreen{"hd1280x720", QRect(0, 0, 1280, 720)}),
+                         [](const ::testing::TestParamInfo<FitScreen>& info) { return std::string(info.param.name); });
 
 // The walk finds a text that is cut: a caption longer than its control.
 TEST_F(TextFitTest, TheWalkNamesACutText) {

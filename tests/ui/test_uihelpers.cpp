@@ -1,5 +1,5 @@
 #include "core/colours.h"
-#include "ui/bgr.h"
+#include "platform/bgr.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QByteArray DayBytes = "\"08:00\",1,2,3,4\r\n\"08:10\",21.5,22.75,0,19.25\r\n";
+const QByteArray DayRows = "\"08:00\",1,2,3,4\r\n\"08:10\",21.5,22.75,0,19.25\r\n";
 
 // Every path that is not exactly /days/ + six digits + ".txt" of a regular
 // file in the log folder gets 404, however it is spelled.
@@ -25,7 +25,7 @@ class Traversal : public ::testing::TestWithParam<TraversalCase> {};
 
 TEST_P(Traversal, IsNotFound) {
   RouterFixture f;
-  f.writeLog("240305.txt", DayBytes);
+  f.writeLog("240305.txt", DayRows);
   QFile secret(f.dir.filePath("secret.txt"));
   ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
   secret.write("secret");
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Router, ServesADayFileByteForByte) {
   RouterFixture f;
-  const QByteArray bytes = DayBytes + QByteArray("\"08:20\",\xE9,1,2,3\r\n");
+  const QByteArray bytes = DayRows + QByteArray("\"08:20\",\xE9,1,2,3\r\n");
   f.writeLog("240305.txt", bytes);
   const WebResponse answer = f.get("/days/240305.txt");
   EXPECT_EQ(answer.status, 200);
@@ -90,8 +90,8 @@ TEST(Router, ServesADayFileByteForByte) {
 
 TEST(Router, ListsTheDayFilesNewestFirstAndNothingElse) {
   RouterFixture f;
-  f.writeLog("240301.txt", DayBytes);
-  f.writeLog("240305.txt", DayBytes);
+  f.writeLog("240301.txt", DayRows);
+  f.writeLog("240305.txt", DayRows);
   f.writeLog("notes.txt", "x");
   f.writeLog("2403.txt", "x");
   const WebResponse answer = f.get("/days/");
@@ -103,14 +103,14 @@ TEST(Router, ListsTheDayFilesNewestFirstAndNothingElse) {
   EXPECT_FALSE(answer.body.contains("notes"));
   EXPECT_FALSE(answer.body.contains("2403.txt"));
   // Each day with its date, its size and its chart; the way back to now.
-  EXPECT_TRUE(answer.body.contains("<td>05.03.2024</td><td class=\"size\">" + DayList::sizeOf(DayBytes.size()) +
+  EXPECT_TRUE(answer.body.contains("<td>05.03.2024</td><td class=\"size\">" + DayList::sizeOf(DayRows.size()) +
                                    "</td><td><a href=\"/chart.png?day=240305\">chart</a>"));
   EXPECT_TRUE(answer.body.contains("<a href=\"/\">Now</a>"));
 }
 
 TEST(Router, DayListLinksCarryTheTokenAskedWith) {
   RouterFixture f("s3cret");
-  f.writeLog("240305.txt", DayBytes);
+  f.writeLog("240305.txt", DayRows);
   const WebResponse answer = f.get("/days/", "token=s3cret");
   EXPECT_EQ(answer.status, 200);
   EXPECT_TRUE(answer.body.contains("href=\"/chart.png?day=240305&token=s3cret\""));
@@ -163,7 +163,7 @@ class Tokens : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(Tokens, AreCheckedOnEveryPath) {
   RouterFixture f(QStringLiteral("s3cret-T"));
-  f.writeLog("240305.txt", DayBytes);
+  f.writeLog("240305.txt", DayRows);
   for (const QByteArray path : {"/", "/api/now", "/metrics", "/chart.png", "/days/", "/days/240305.txt",
                                 "/nothing"}) {
     SCOPED_TRACE(path.constData());
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Router, DayListLinksCarryTheTokenTheyWereAskedWith) {
   RouterFixture f(QStringLiteral("a b&c"));
-  f.writeLog("240305.txt", DayBytes);
+  f.writeLog("240305.txt", DayRows);
   const WebResponse answer = f.get("/days/", "token=a%20b%26c");
   ASSERT_EQ(answer.status, 200);
   EXPECT_TRUE(answer.body.contains("href=\"/days/240305.txt?token=a%20b%26c\"")) << answer.body.constData();
@@ -207,7 +207,7 @@ TEST(Router, DayListLinksCarryTheTokenTheyWereAskedWith) {
 
 TEST(Router, ChartOfTodayUnlessADayIsGiven) {
   RouterFixture f;
-  f.writeLog("240305.txt", DayBytes);
+  f.writeLog("240305.txt", DayRows);
   f.writeLog("240301.txt", "\"h\",1,2,3,4\r\n\"08:00\",1,2,3,4\r\n");
   f.facts.values[0].label = QStringLiteral("Boiler");
   const WebResponse today = f.get("/chart.png");

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 
 namespace {
-constexpr int Waited = 30000;  // ms
+constexpr int DevToolsWaitMs = 30000;  // ms
 
 // The DevTools port Chromium chose; it writes it into the profile folder.
 int devToolsPort(const QString& profile) {
@@ -23,7 +23,7 @@ int devToolsPort(const QString& profile) {
 QByteArray httpGet(const QUrl& url) {
   QNetworkAccessManager network;
   QNetworkReply* reply = network.get(QNetworkRequest(url));
-  waitUntil([reply] { return reply->isFinished(); }, Waited);
+  waitUntil([reply] { return reply->isFinished(); }, DevToolsWaitMs);
   const QByteArray body = reply->readAll();
   delete reply;
   return body;
@@ -38,7 +38,7 @@ bool BrowserPage::open(const QString& url, int width) {
                              "--remote-debugging-port=0", "--user-data-dir=" + m_profile.path(),
                              "about:blank"});
   int port = 0;
-  if (!waitUntil([&] { return (port = devToolsPort(m_profile.path())) > 0; }, Waited)) return false;
+  if (!waitUntil([&] { return (port = devToolsPort(m_profile.path())) > 0; }, DevToolsWaitMs)) return false;
 
   QString socketUrl;
   waitUntil(
@@ -50,10 +50,10 @@ bool BrowserPage::open(const QString& url, int width) {
         }
         return !socketUrl.isEmpty();
       },
-      Waited);
+      DevToolsWaitMs);
   if (socketUrl.isEmpty()) return false;
   m_socket.open(QUrl(socketUrl));
-  if (!waitUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, Waited)) return false;
+  if (!waitUntil([&] { return m_socket.state() == QAbstractSocket::ConnectedState; }, DevToolsWaitMs)) return false;
   call("Emulation.setDeviceMetricsOverride",
        {{"width", width}, {"height", 900}, {"deviceScaleFactor", 1}, {"mobile", width < 600}});
   call("Page.navigate", {{"url", url}});
@@ -62,7 +62,7 @@ bool BrowserPage::open(const QString& url, int width) {
       [&] {
         return evaluate("location.href").toString() == url && evaluate("document.readyState").toString() == "complete";
       },
-      Waited);
+      DevToolsWaitMs);
 }
 
 BrowserPage::~BrowserPage() {
@@ -92,7 +92,7 @@ QJsonObject BrowserPage::call(const QString& method, const QJsonObject& params) 
         result = reply["result"].toObject();
         answered = true;
       });
-  waitUntil([&] { return answered; }, Waited);
+  waitUntil([&] { return answered; }, DevToolsWaitMs);
   QObject::disconnect(reading);
   return result;
 }

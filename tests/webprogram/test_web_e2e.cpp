@@ -1,5 +1,6 @@
 // The real program beside the simulated panel, served to a raw HTTP client,
 // to headless Chromium and to a real Prometheus on the loopback.
+#include "probeschedule.h"
 #include "programrun.h"
 #include "testsupport/daylines.h"
 #include "testsupport/files.h"
@@ -56,10 +57,6 @@ quint16 freePort() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);
   return probe.serverPort();
-}
-
-QString dayFile() {
-  return "ProbeLog/" + QDate::currentDate().toString("yyMMdd") + ".txt";
 }
 
 class WebProgram : public ::testing::Test {
