@@ -9,8 +9,9 @@
 #   deploy        the installed program, its service unit and the site's alerting
 #   windows       the file layer built with mingw-w64, tested under Wine
 #   sanitized     the unit and e2e tiers again under AddressSanitizer and
-#                 UndefinedBehaviorSanitizer (clang), while each fuzz target
-#                 runs FUZZ_SECONDS (60) on the idle processor time
+#                 UndefinedBehaviorSanitizer (clang), each unit test program
+#                 run whole, while each fuzz target runs FUZZ_SECONDS (60)
+#                 on the idle processor time
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -50,7 +51,7 @@ waiting_jobs=8
 # processor idle: the tiers of waiting tests leave most of it.
 CC=clang CXX=clang++ cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DKELVORAS_SANITIZE=ON -DKELVORAS_FUZZ=ON -DKELVORAS_BENCH=OFF >/dev/null
+  -DKELVORAS_SANITIZE=ON -DKELVORAS_FUZZ=ON -DKELVORAS_BENCH=OFF -DKELVORAS_UNIT_PER_PROGRAM=ON >/dev/null
 on_idle_time cmake --build build-sanitized -j "$jobs" >build-sanitized/build.log 2>&1 &
 sanitized_build=$!
 
@@ -87,13 +88,22 @@ cmake --build build-sanitized -j "$jobs"  # what the idle time left, if anything
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The soak, thirty days of periods, is the longest test under the
+# sanitizers (some four minutes of processor time): it starts first and
+# runs beside the rest of the tier.
+(cd build-sanitized && ctest --output-on-failure -R '^Soak\.') >build-sanitized/soak.log 2>&1 &
+soak=$!
+# Each unit test program runs whole (KELVORAS_UNIT_PER_PROGRAM): under the
+# sanitizers a program takes half a second to start, more than most tests.
 ctest_in build-sanitized -j "$jobs" --label-exclude "e2e|timed|deploy"
 on_idle_time scripts/fuzz.sh "$fuzz_seconds" build-sanitized >build-sanitized/fuzz.log 2>&1 &
 fuzzing=$!
 # The browser and Prometheus ran against the plain build, and what the timed
 # tests measure means nothing under the sanitizers.
 ctest_in build-sanitized -j "$waiting_jobs" --label-regex "^e2e$" \
-  --exclude-regex 'PhonePage\.|WebProgram\.PrometheusScrapesTheValues'
+  --exclude-regex 'PhonePage\.|WebProgram\.PrometheusScrapesTheValues|^Soak\.'
+wait "$soak" || { cat build-sanitized/soak.log; exit 1; }
+tee -a "$log" <build-sanitized/soak.log
 wait "$fuzzing" || { cat build-sanitized/fuzz.log; exit 1; }
 cat build-sanitized/fuzz.log
 end
