@@ -10,8 +10,15 @@ constexpr float Empty = std::numeric_limits<float>::quiet_NaN();
 
 bool sameCell(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-template <typename T, typename Iterator>
-void copyWithRoom(std::vector<T>& to, Iterator begin, Iterator end) {
+// Shrinking copies the cells, a million rows' worth for a big day: not
+// for the little room a read leaves over what its sample promised.
+template <typename Column>
+void shrinkWhenWasteful(Column& cells) {
+  if (cells.capacity() - cells.size() > cells.size() / 32) cells.shrink_to_fit();
+}
+
+template <typename Column, typename Iterator>
+void copyWithRoom(Column& to, Iterator begin, Iterator end) {
   const auto size = std::size_t(end - begin);
   to.reserve(size + size / 256 + 256);
   to.assign(begin, end);
@@ -111,8 +118,9 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
     ++m_emptyAfter;
     return;
   }
-  Cells& cells = appendable();
-  storeEmptyRows(cells);
+  // A reader appends a million rows to cells that end at its own.
+  Cells& cells = d->rows() == m_stored ? *d : appendable();
+  if (m_emptyAfter > 0) storeEmptyRows(cells);
   const int row = m_stored;
   ++m_stored;
   // Compared and copied byte by byte, in place: a reader appends a million
@@ -152,10 +160,10 @@ void GrafData::reserve(int rows, qsizetype labelBytes) {
 void GrafData::squeeze() {
   if (!d) return;
   if (d->ref.loadRelaxed() == 1) d->truncate(m_stored);
-  d->values.shrink_to_fit();
-  d->labelStart.shrink_to_fit();
-  d->labelLength.shrink_to_fit();
-  d->labelPool.shrink_to_fit();
+  shrinkWhenWasteful(d->values);
+  shrinkWhenWasteful(d->labelStart);
+  shrinkWhenWasteful(d->labelLength);
+  shrinkWhenWasteful(d->labelPool);
 }
 
 qsizetype GrafData::reservedBytes() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memory/largeblocks.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSharedData>
@@ -58,7 +60,10 @@ public:
   // as they are; the copy counts one row less.
   void removeLastRow();
   void reserve(int rows, qsizetype labelBytes);
-  // Gives back the memory reserved beyond the cells held.
+  // Gives back the memory reserved beyond the cells held, for each kind of
+  // cell whose spare room is more than a 32nd of what it holds: a read that
+  // reserved a little too much keeps its matrix where it is, and a file of
+  // blank lines does not keep the rows it promised.
   void squeeze();
   // The memory the cells take, what is reserved for more included.
   qsizetype reservedBytes() const;
@@ -69,6 +74,10 @@ public:
   bool operator==(const GrafData& other) const;
 
 private:
+  // A day's rows are megabytes: on huge pages where the system has them.
+  template <typename T>
+  using Column = std::vector<T, LargeBlockAllocator<T>>;
+
   struct Cells : QSharedData {
     explicit Cells(int columns) : colCount(columns) {}
     // The first `rows` rows of other, with room for some more: a copy is
@@ -82,10 +91,10 @@ private:
     void truncate(int rows);
 
     int colCount = 0;
-    std::vector<float> values;        // row-major, colCount per row
-    std::vector<quint32> labelStart;  // offset of each row's text in labelPool
-    std::vector<quint16> labelLength;
-    std::vector<char> labelPool;      // a row with the text of the row before shares it
+    Column<float> values;        // row-major, colCount per row
+    Column<quint32> labelStart;  // offset of each row's text in labelPool
+    Column<quint16> labelLength;
+    Column<char> labelPool;      // a row with the text of the row before shares it
   };
 
   // Cells that end at this copy's stored rows, to append to: the shared
