@@ -100,7 +100,8 @@ private:
   // Cells that end at this copy's stored rows, to append to: the shared
   // ones when they do, else cells of its own.
   Cells& appendable();
-  // Cells of this copy's own, its empty rows up to `row` stored.
+  // Cells of this copy's own that store `row` (and the counted empty rows,
+  // when it is one of them).
   Cells& writable(int row);
   // The empty rows counted after the stored ones into the cells.
   void storeEmptyRows(Cells& cells);
