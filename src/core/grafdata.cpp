@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -9,32 +10,69 @@ constexpr float Empty = std::numeric_limits<float>::quiet_NaN();
 
 bool sameCell(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-template <typename T>
-void copyWithRoom(std::vector<T>& to, const std::vector<T>& from) {
-  to.reserve(from.size() + from.size() / 256 + 256);
-  to.assign(from.begin(), from.end());
+// Shrinking copies the cells, a million rows' worth for a big day: not
+// for the little room a read leaves over what its sample promised.
+template <typename Column>
+void shrinkWhenWasteful(Column& cells) {
+  if (cells.capacity() - cells.size() > cells.size() / 32) cells.shrink_to_fit();
+}
+
+template <typename Column, typename Iterator>
+void copyWithRoom(Column& to, Iterator begin, Iterator end) {
+  const auto size = std::size_t(end - begin);
+  to.reserve(size + size / 256 + 256);
+  to.assign(begin, end);
 }
 }  // namespace
 
-GrafData::Cells::Cells(const Cells& other) : QSharedData(other), rows(other.rows), colCount(other.colCount) {
-  copyWithRoom(values, other.values);
-  copyWithRoom(labelStart, other.labelStart);
-  copyWithRoom(labelLength, other.labelLength);
-  copyWithRoom(labelPool, other.labelPool);
+GrafData::Cells::Cells(const Cells& other, int rows) : QSharedData(), colCount(other.colCount) {
+  const std::size_t cells = std::size_t(rows) * std::size_t(colCount);
+  copyWithRoom(values, other.values.begin(), other.values.begin() + std::ptrdiff_t(cells));
+  copyWithRoom(labelStart, other.labelStart.begin(), other.labelStart.begin() + rows);
+  copyWithRoom(labelLength, other.labelLength.begin(), other.labelLength.begin() + rows);
+  copyWithRoom(labelPool, other.labelPool.begin(), other.labelPool.end());
 }
 
-GrafData::GrafData(int rows, int colCount) : d(new Cells) {
-  d->rows = std::max(rows, 0);
-  d->colCount = std::max(colCount, 0);
-  d->values.assign(std::size_t(d->rows) * std::size_t(d->colCount), Empty);
-  d->labelStart.assign(std::size_t(d->rows), 0);
-  d->labelLength.assign(std::size_t(d->rows), 0);
+void GrafData::Cells::truncate(int rows) {
+  values.resize(std::size_t(rows) * std::size_t(colCount));
+  labelStart.resize(std::size_t(rows));
+  labelLength.resize(std::size_t(rows));
+}
+
+GrafData::GrafData(int rows, int colCount) : d(new Cells(std::max(colCount, 0))), m_emptyAfter(std::max(rows, 0)) {}
+
+GrafData::Cells& GrafData::appendable() {
+  if (!d) d = new Cells(0);
+  if (m_stored != d->rows()) {
+    // Rows after this copy's: another copy's, or ones this copy took away.
+    if (d->ref.loadRelaxed() == 1) {
+      d->truncate(m_stored);
+    } else {
+      d = new Cells(*d, m_stored);
+    }
+  }
+  return *d;
+}
+
+GrafData::Cells& GrafData::writable(int row) {
+  if (d->ref.loadRelaxed() != 1) d = new Cells(*d, m_stored);
+  if (row >= m_stored) storeEmptyRows(appendable());
+  return *d;
+}
+
+void GrafData::storeEmptyRows(Cells& cells) {
+  const std::size_t rows = std::size_t(m_emptyAfter);
+  cells.values.insert(cells.values.end(), rows * std::size_t(cells.colCount), Empty);
+  cells.labelStart.insert(cells.labelStart.end(), rows, 0);
+  cells.labelLength.insert(cells.labelLength.end(), rows, 0);
+  m_stored += m_emptyAfter;
+  m_emptyAfter = 0;
 }
 
 QString GrafData::label(int row) const { return QString::fromLatin1(labelBytes(row)); }
 
 QByteArrayView GrafData::labelBytes(int row) const {
-  if (row < 0 || row >= rowCount()) return {};
+  if (row < 0 || row >= m_stored) return {};
   return QByteArrayView(d->labelPool.data() + d->labelStart[std::size_t(row)],
                         d->labelLength[std::size_t(row)]);
 }
@@ -48,26 +86,43 @@ void GrafData::storeLabel(Cells& cells, int row, QByteArrayView text) {
     cells.labelLength[std::size_t(row)] = 0;
     return;
   }
-  cells.labelStart[std::size_t(row)] = quint32(cells.labelPool.size());
+  const std::size_t start = cells.labelPool.size();
+  const char* from = text.data();
+  const std::less<const char*> before;
+  if (length > 0 && !before(from, cells.labelPool.data()) && before(from, cells.labelPool.data() + start)) {
+    // A text of these cells (the view of a copy): where it is after the
+    // pool grows.
+    const std::size_t at = std::size_t(from - cells.labelPool.data());
+    cells.labelPool.reserve(start + std::size_t(length));
+    from = cells.labelPool.data() + at;
+  }
+  cells.labelStart[std::size_t(row)] = quint32(start);
   cells.labelLength[std::size_t(row)] = quint16(length);
-  cells.labelPool.insert(cells.labelPool.end(), text.data(), text.data() + length);
+  cells.labelPool.insert(cells.labelPool.end(), from, from + length);
 }
 
 void GrafData::setLabel(int row, QByteArrayView latin1Text) {
   if (row < 0 || row >= rowCount()) return;
-  storeLabel(*d, row, latin1Text);
+  storeLabel(writable(row), row, latin1Text);
 }
 
 void GrafData::setValue(int row, int col, float v) {
   if (row < 0 || row >= rowCount() || col < 1 || col > colCount()) return;
-  d->values[std::size_t(row) * std::size_t(d->colCount) + std::size_t(col - 1)] = v;
+  Cells& cells = writable(row);
+  cells.values[std::size_t(row) * std::size_t(cells.colCount) + std::size_t(col - 1)] = v;
 }
 
 void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
-  if (!d) d = new Cells;
-  Cells& cells = *d;
-  const int row = cells.rows;
-  ++cells.rows;
+  if (!d) d = new Cells(0);
+  if (latin1Text.isEmpty() && std::all_of(values, values + d->colCount, [](float v) { return std::isnan(v); })) {
+    ++m_emptyAfter;
+    return;
+  }
+  // A reader appends a million rows to cells that end at its own.
+  Cells& cells = d->rows() == m_stored ? *d : appendable();
+  if (m_emptyAfter > 0) storeEmptyRows(cells);
+  const int row = m_stored;
+  ++m_stored;
   // Compared and copied byte by byte, in place: a reader appends a million
   // rows at a time, and a call into the C library's memcmp or memmove for
   // a few bytes a row made a whole read six times slower on processors
@@ -87,29 +142,28 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
 }
 
 void GrafData::removeLastRow() {
-  if (rowCount() == 0) return;
-  Cells& cells = *d;
-  --cells.rows;
-  // Its text stays in the pool: rows set out of order may share the pool's end.
-  cells.labelStart.pop_back();
-  cells.labelLength.pop_back();
-  cells.values.resize(cells.values.size() - std::size_t(cells.colCount));
+  if (m_emptyAfter > 0) {
+    --m_emptyAfter;
+  } else if (m_stored > 0) {
+    --m_stored;
+  }
 }
 
 void GrafData::reserve(int rows, qsizetype labelBytes) {
-  if (!d) d = new Cells;
-  d->values.reserve(std::size_t(std::max(rows, 0)) * std::size_t(d->colCount));
-  d->labelStart.reserve(std::size_t(std::max(rows, 0)));
-  d->labelLength.reserve(std::size_t(std::max(rows, 0)));
-  d->labelPool.reserve(std::size_t(std::max<qsizetype>(labelBytes, 0)));
+  Cells& cells = appendable();
+  cells.values.reserve(std::size_t(std::max(rows, 0)) * std::size_t(cells.colCount));
+  cells.labelStart.reserve(std::size_t(std::max(rows, 0)));
+  cells.labelLength.reserve(std::size_t(std::max(rows, 0)));
+  cells.labelPool.reserve(std::size_t(std::max<qsizetype>(labelBytes, 0)));
 }
 
 void GrafData::squeeze() {
   if (!d) return;
-  d->values.shrink_to_fit();
-  d->labelStart.shrink_to_fit();
-  d->labelLength.shrink_to_fit();
-  d->labelPool.shrink_to_fit();
+  if (d->ref.loadRelaxed() == 1) d->truncate(m_stored);
+  shrinkWhenWasteful(d->values);
+  shrinkWhenWasteful(d->labelStart);
+  shrinkWhenWasteful(d->labelLength);
+  shrinkWhenWasteful(d->labelPool);
 }
 
 qsizetype GrafData::reservedBytes() const {
@@ -120,19 +174,34 @@ qsizetype GrafData::reservedBytes() const {
 
 GrafData GrafData::rows(int first, int count) const {
   GrafData part(0, colCount());
-  part.reserve(count, 0);
-  for (int row = first; row < first + count; ++row) {
-    part.appendRow(labelBytes(row),
-                   d->values.data() + std::size_t(row) * std::size_t(d->colCount));
+  const int stored = std::clamp(m_stored - first, 0, count);
+  part.reserve(stored, 0);
+  for (int row = first; row < first + stored; ++row) {
+    part.appendRow(labelBytes(row), d->values.data() + std::size_t(row) * std::size_t(d->colCount));
   }
+  part.m_emptyAfter += count - stored;
   return part;
 }
 
 bool GrafData::operator==(const GrafData& other) const {
   if (rowCount() != other.rowCount() || colCount() != other.colCount()) return false;
-  if (rowCount() == 0 || d == other.d) return true;
-  for (int row = 0; row < rowCount(); ++row) {
+  if (rowCount() == 0) return true;
+  const int storedInBoth = std::min(m_stored, other.m_stored);
+  // Rows both copies show of the same cells are the same.
+  const int same = d == other.d ? storedInBoth : 0;
+  for (int row = same; row < rowCount(); ++row) {
     if (labelBytes(row) != other.labelBytes(row)) return false;
   }
-  return std::equal(d->values.begin(), d->values.end(), other.d->values.begin(), sameCell);
+  const std::size_t cols = std::size_t(colCount());
+  if (!std::equal(d->values.begin() + std::ptrdiff_t(std::size_t(same) * cols),
+                  d->values.begin() + std::ptrdiff_t(std::size_t(storedInBoth) * cols),
+                  other.d->values.begin() + std::ptrdiff_t(std::size_t(same) * cols), sameCell)) {
+    return false;
+  }
+  for (int row = storedInBoth; row < rowCount(); ++row) {
+    for (int col = 1; col <= colCount(); ++col) {
+      if (!sameCell(value(row, col), other.value(row, col))) return false;
+    }
+  }
+  return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memory/largeblocks.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSharedData>
@@ -15,7 +17,17 @@
 //
 // Copies share their cells until one of them is changed, so the shared
 // matrix, the copy a read returns and the copy a chart keeps cost the memory
-// of one.
+// of one. Shared cells are only ever added to: each copy shows the first
+// rows it counts, and a copy whose rows reach the end of the shared cells
+// appends there, in place, while the others go on showing just the rows
+// they had. Any other change to shared cells (a cell set, or rows appended
+// by a copy that no longer reaches their end) gives the copy cells of its
+// own first. Empty rows at the end (no text, every value empty) are
+// counted, not stored: the closing empty row of a read is taken away and
+// put back after every line the live refresh appends.
+//
+// A view from labelBytes holds until the next change to this matrix or to a
+// copy of it.
 class GrafData {
 public:
   // A text cell keeps at most this many bytes; longer texts are cut.
@@ -25,13 +37,13 @@ public:
   GrafData(int rows, int colCount);  // every cell empty
 
   bool isEmpty() const { return rowCount() == 0; }  // the "empty value": no read yet
-  int rowCount() const { return d ? d->rows : 0; }
+  int rowCount() const { return m_stored + m_emptyAfter; }
   int colCount() const { return d ? d->colCount : 0; }  // value columns after column 0
 
   QString label(int row) const;               // column 0
   QByteArrayView labelBytes(int row) const;   // column 0 as stored (Latin-1)
   float value(int row, int col) const {  // col 1..colCount; NaN when empty
-    if (row < 0 || row >= rowCount() || col < 1 || col > d->colCount) return std::nanf("");
+    if (row < 0 || row >= m_stored || col < 1 || col > d->colCount) return std::nanf("");
     return d->values[std::size_t(row) * std::size_t(d->colCount) + std::size_t(col - 1)];
   }
   bool hasValue(int row, int col) const { return !std::isnan(value(row, col)); }
@@ -44,10 +56,14 @@ public:
   // kept once.
   // A matrix built this way starts as GrafData(0, colCount).
   void appendRow(QByteArrayView latin1Text, const float* values);
-  // Takes the last row away (none left: nothing happens).
+  // Takes the last row away (none left: nothing happens). Shared cells stay
+  // as they are; the copy counts one row less.
   void removeLastRow();
   void reserve(int rows, qsizetype labelBytes);
-  // Gives back the memory reserved beyond the cells held.
+  // Gives back the memory reserved beyond the cells held, for each kind of
+  // cell whose spare room is more than a 32nd of what it holds: a read that
+  // reserved a little too much keeps its matrix where it is, and a file of
+  // blank lines does not keep the rows it promised.
   void squeeze();
   // The memory the cells take, what is reserved for more included.
   qsizetype reservedBytes() const;
@@ -58,23 +74,40 @@ public:
   bool operator==(const GrafData& other) const;
 
 private:
+  // A day's rows are megabytes: on huge pages where the system has them.
+  template <typename T>
+  using Column = std::vector<T, LargeBlockAllocator<T>>;
+
   struct Cells : QSharedData {
-    Cells() = default;
-    // A copy is made to be changed, most often by rows appended to a matrix
-    // the charts share: it gets room for some, so a million rows are not
-    // copied a second time by the first row.
-    Cells(const Cells& other);
+    explicit Cells(int columns) : colCount(columns) {}
+    // The first `rows` rows of other, with room for some more: a copy is
+    // made to be changed, so a million rows are not copied a second time by
+    // the next row.
+    Cells(const Cells& other, int rows);
     Cells& operator=(const Cells&) = delete;
 
-    int rows = 0;
+    int rows() const { return int(labelStart.size()); }
+    // Takes away the rows from `rows` on (their texts stay in the pool).
+    void truncate(int rows);
+
     int colCount = 0;
-    std::vector<float> values;        // row-major, colCount per row
-    std::vector<quint32> labelStart;  // offset of each row's text in labelPool
-    std::vector<quint16> labelLength;
-    std::vector<char> labelPool;      // a row with the text of the row before shares it
+    Column<float> values;        // row-major, colCount per row
+    Column<quint32> labelStart;  // offset of each row's text in labelPool
+    Column<quint16> labelLength;
+    Column<char> labelPool;      // a row with the text of the row before shares it
   };
 
-  void storeLabel(Cells& cells, int row, QByteArrayView text);
+  // Cells that end at this copy's stored rows, to append to: the shared
+  // ones when they do, else cells of its own.
+  Cells& appendable();
+  // Cells of this copy's own that store `row` (and the counted empty rows,
+  // when it is one of them).
+  Cells& writable(int row);
+  // The empty rows counted after the stored ones into the cells.
+  void storeEmptyRows(Cells& cells);
+  static void storeLabel(Cells& cells, int row, QByteArrayView text);
 
-  QSharedDataPointer<Cells> d;
+  QExplicitlySharedDataPointer<Cells> d;
+  int m_stored = 0;      // the rows of d this copy shows, from the first
+  int m_emptyAfter = 0;  // empty rows after them, not stored
 };

@@ -289,9 +289,12 @@ void LogReader::appendEmptyRow(GrafData& rows) {
 // The matrix is allocated once for the lines the sample promises, so a
 // million rows are not copied as they grow. Never for more rows than the
 // bytes can hold at the shortest record line (colCount commas and a LF): a
-// file of blank lines reserves no more than its bytes allow. The number only
-// sizes the first allocation; a file of more lines (one that grows
-// meanwhile) still reads whole.
+// file of blank lines reserves no more than its bytes allow. The room over
+// the promise is small, so that a day's matrix keeps what it reserved (the
+// squeeze after the read copies only a kind of cell a 32nd over) and
+// still has room for some live rows. The number only sizes the first
+// allocation; a file of more lines (one that grows meanwhile) still reads
+// whole.
 GrafData LogReader::matrixFor(const char* p, const char* end, qint64 bytesAhead) const {
   GrafData rows(0, m_colCount);
   const qint64 sample = end - p;
@@ -300,7 +303,7 @@ GrafData LogReader::matrixFor(const char* p, const char* end, qint64 bytesAhead)
   const qint64 linesAhead = bytesAhead / sample * lineFeeds + bytesAhead % sample * lineFeeds / sample;
   constexpr qint64 MostRowsAllocatedAhead = qint64(1) << 24;
   const qint64 mostRows = bytesAhead / (qint64(m_colCount) + 1) + 1;
-  const int count = int(std::min({linesAhead + linesAhead / 16 + 16, mostRows, MostRowsAllocatedAhead}));
+  const int count = int(std::min({linesAhead + linesAhead / 64 + 16, mostRows, MostRowsAllocatedAhead}));
   rows.reserve(count, qsizetype(count) * 2);
   return rows;
 }
@@ -309,9 +312,7 @@ GrafData LogReader::finish(GrafData& rows) {
   if (rows.isEmpty()) return {};
   appendEmptyRow(rows);
   // The shared matrix outlives the read: what lines that gave no row
-  // (blank, junk) had reserved goes back now. Values, text offsets and
-  // lengths count; the texts themselves are few.
-  const qsizetype used = qsizetype(rows.rowCount()) * qsizetype(rows.colCount() * sizeof(float) + 6);
-  if (rows.reservedBytes() > used + used / 8) rows.squeeze();
+  // (blank, junk) had reserved goes back now.
+  rows.squeeze();
   return rows;
 }

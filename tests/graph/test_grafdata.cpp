@@ -1,8 +1,12 @@
 #include "core/grafdata.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,6 +17,30 @@ GrafData numbered(int rows) {
     data.appendRow(QByteArray::number(r), values);
   }
   return data;
+}
+
+// Appends a row whose values tell it apart: text, its length and -1.
+void appendRow(GrafData& data, const char* text) {
+  const float values[] = {float(std::strlen(text)), -1};
+  data.appendRow(text, values);
+}
+
+void appendEmptyRow(GrafData& data) {
+  const float values[] = {std::nanf(""), std::nanf("")};
+  data.appendRow({}, values);
+}
+
+// Every row as "text value value", "-" for an empty value.
+std::vector<std::string> shown(const GrafData& data) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < data.rowCount(); ++r) {
+    std::string row = data.label(r).toStdString();
+    for (int c = 1; c <= data.colCount(); ++c) {
+      row += data.hasValue(r, c) ? ' ' + std::to_string(int(data.value(r, c))) : std::string(" -");
+    }
+    rows.push_back(row);
+  }
+  return rows;
 }
 
 TEST(GrafDataTest, NewMatrixHasEmptyCells) {
@@ -115,6 +143,165 @@ TEST(GrafDataTest, RemovingTheLastRowLeavesTheRowsBefore) {
   }
   EXPECT_EQ(before.rowCount(), 4);
   EXPECT_EQ(before.label(2), QStringLiteral("08:10"));
+}
+
+// Rows appended to a copy show in that copy alone, whether it appends at the
+// end of the cells it shares or not: copies taken before an append, after
+// it and at a branch (two copies each appending rows of their own) show
+// exactly their own rows.
+TEST(GrafDataTest, AppendedRowsShowOnlyInTheirCopy) {
+  using Rows = std::vector<std::string>;
+  const struct {
+    const char* name;
+    std::function<void(GrafData& a, GrafData& b)> steps;  // a and b start as copies of "one" "two"
+    Rows a, b;
+  } cases[] = {
+      {"a copy taken before an append", [](GrafData& a, GrafData&) { appendRow(a, "three"); },
+       {"one 3 -1", "two 3 -1", "three 5 -1"}, {"one 3 -1", "two 3 -1"}},
+      {"a copy taken after it",
+       [](GrafData& a, GrafData& b) {
+         appendRow(a, "three");
+         b = a;
+         appendRow(a, "four");
+       },
+       {"one 3 -1", "two 3 -1", "three 5 -1", "four 4 -1"}, {"one 3 -1", "two 3 -1", "three 5 -1"}},
+      {"at the branch, each its own rows",
+       [](GrafData& a, GrafData& b) {
+         appendRow(a, "a");
+         appendRow(b, "bb");
+         appendRow(a, "aaa");
+         appendRow(b, "bbbb");
+       },
+       {"one 3 -1", "two 3 -1", "a 1 -1", "aaa 3 -1"}, {"one 3 -1", "two 3 -1", "bb 2 -1", "bbbb 4 -1"}},
+      {"a copy that took rows away appends after its own",
+       [](GrafData& a, GrafData& b) {
+         b.removeLastRow();
+         appendRow(b, "b");
+         appendRow(a, "a");
+       },
+       {"one 3 -1", "two 3 -1", "a 1 -1"}, {"one 3 -1", "b 1 -1"}},
+      {"the closing empty row taken away and put back after a row",
+       [](GrafData& a, GrafData& b) {
+         appendEmptyRow(a);
+         b = a;
+         a.removeLastRow();
+         appendRow(a, "three");
+         appendEmptyRow(a);
+         b.removeLastRow();
+         appendRow(b, "b");
+       },
+       {"one 3 -1", "two 3 -1", "three 5 -1", " - -"}, {"one 3 -1", "two 3 -1", "b 1 -1"}},
+      {"empty rows on both sides, then a row on one",
+       [](GrafData& a, GrafData& b) {
+         appendEmptyRow(a);
+         appendEmptyRow(a);
+         appendEmptyRow(b);
+         appendRow(a, "a");
+       },
+       {"one 3 -1", "two 3 -1", " - -", " - -", "a 1 -1"}, {"one 3 -1", "two 3 -1", " - -"}},
+      {"texts taken from a copy's view while the texts grow",
+       [](GrafData& a, GrafData& b) {
+         const float values[] = {1, 2};
+         a.appendRow(b.labelBytes(0), values);
+         appendRow(a, "x");
+         a.appendRow(b.labelBytes(1), values);
+       },
+       {"one 3 -1", "two 3 -1", "one 1 2", "x 1 -1", "two 1 2"}, {"one 3 -1", "two 3 -1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData a(0, 2);
+    appendRow(a, "one");
+    appendRow(a, "two");
+    GrafData b = a;
+    c.steps(a, b);
+    EXPECT_EQ(shown(a), c.a);
+    EXPECT_EQ(shown(b), c.b);
+  }
+}
+
+// A copy whose rows reach the end of the cells it shares appends there,
+// copying none of them; the other copy, appending next, takes cells of its
+// own.
+TEST(GrafDataTest, AnAppendAtTheEndKeepsTheCellsShared) {
+  GrafData a = numbered(3);
+  a.reserve(8, 64);
+  const GrafData before = a;
+  GrafData other = a;
+  appendRow(a, "three");
+  appendEmptyRow(a);
+  EXPECT_EQ(a.labelBytes(0).data(), before.labelBytes(0).data());
+  appendRow(other, "other");
+  EXPECT_NE(other.labelBytes(0).data(), before.labelBytes(0).data());
+  EXPECT_EQ(shown(before), shown(numbered(3)));
+}
+
+// A cell set or a row taken away in a copy that shares its cells, in a row
+// stored or in a counted empty row, leaves every other copy as it was.
+TEST(GrafDataTest, ChangesToASharedCopyLeaveTheOthersAlone) {
+  using Rows = std::vector<std::string>;
+  const struct {
+    const char* name;
+    std::function<void(GrafData&)> change;
+    Rows changed;
+  } cases[] = {
+      {"a value set", [](GrafData& d) { d.setValue(1, 2, 7); }, {"one 3 -1", "two 3 7", " - -"}},
+      {"a text set", [](GrafData& d) { d.setLabel(0, "uno"); }, {"uno 3 -1", "two 3 -1", " - -"}},
+      {"a value set in the empty row", [](GrafData& d) { d.setValue(2, 1, 5); }, {"one 3 -1", "two 3 -1", " 5 -"}},
+      {"a text set in the empty row", [](GrafData& d) { d.setLabel(2, "x"); }, {"one 3 -1", "two 3 -1", "x - -"}},
+      {"the empty row taken away", [](GrafData& d) { d.removeLastRow(); }, {"one 3 -1", "two 3 -1"}},
+      {"rows taken away, then a row",
+       [](GrafData& d) {
+         d.removeLastRow();
+         d.removeLastRow();
+         appendRow(d, "new");
+       },
+       {"one 3 -1", "new 3 -1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GrafData original(0, 2);
+    appendRow(original, "one");
+    appendRow(original, "two");
+    appendEmptyRow(original);
+    const GrafData kept = original;
+    GrafData copy = original;
+    c.change(copy);
+    EXPECT_EQ(shown(copy), c.changed);
+    const Rows before = {"one 3 -1", "two 3 -1", " - -"};
+    EXPECT_EQ(shown(original), before);
+    EXPECT_EQ(shown(kept), before);
+    EXPECT_EQ(original, kept);
+  }
+}
+
+// Empty rows at the end equal stored empty rows, and rows that differ only
+// past the rows two copies share are told apart.
+TEST(GrafDataTest, EqualityOfCopiesAndEmptyRows) {
+  GrafData counted = numbered(2);
+  appendEmptyRow(counted);
+  GrafData stored = numbered(2);
+  const float zeros[] = {0, 0};
+  stored.appendRow("", zeros);
+  stored.setValue(2, 1, std::nanf(""));
+  stored.setValue(2, 2, std::nanf(""));
+  EXPECT_EQ(counted, stored);
+  GrafData storedEmpty(2, 2);
+  storedEmpty.setValue(1, 1, std::nanf(""));
+  EXPECT_EQ(storedEmpty, GrafData(2, 2));
+
+  GrafData a = numbered(2);
+  GrafData b = a;
+  appendRow(a, "x");
+  appendRow(b, "y");
+  EXPECT_NE(a, b);
+  b.removeLastRow();
+  appendRow(b, "x");
+  EXPECT_EQ(a, b);
+  GrafData c = a;
+  c.removeLastRow();
+  appendEmptyRow(c);
+  EXPECT_NE(a, c);
 }
 
 TEST(GrafDataTest, RowsCopiesAStretch) {
