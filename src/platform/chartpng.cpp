@@ -9,7 +9,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -41,7 +40,7 @@ public:
 
   int height() const { return (m_items.empty() ? 1 : m_items.back().line + 1) * ChartPng::CaptionHeight; }
 
-  void paint(QPainter& painter, const ChartLook& look, const std::function<QColor(BgrColour)>& colourOf) const {
+  void paint(QPainter& painter, const ChartLook& look) const {
     painter.setFont(captionFont());
     const int square = m_metrics.ascent() - 2;
     for (const Placed& item : m_items) {
@@ -109,7 +108,7 @@ QByteArray ChartPng::png(const GrafData& data, int width, const ChartCaption& ca
     constexpr ChartLook look = ChartLook::image();
     QPainter painter(&image);
     painter.fillRect(0, 0, width, layout.height(), rgbOf(look.background));
-    layout.paint(painter, look, rgbOf);
+    layout.paint(painter, look);
     painter.drawPixmap(0, layout.height(), chart);
   }
   QByteArray bytes;
