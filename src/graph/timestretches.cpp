@@ -49,8 +49,10 @@ TimeStretches::TimeStretches(const GrafData& data, std::optional<double> usualSp
   const int rows = data.rowCount();
   const std::vector<int> minutes = minutesOf(data);
 
-  // The timed rows in order.
+  // The timed rows in order: as many as the rows at most, reserved at once
+  // (a day of a million rows otherwise grows it twenty times a period).
   std::vector<int> timed;
+  timed.reserve(std::size_t(rows));
   for (int row = 0; row < rows; ++row) {
     if (minutes[std::size_t(row)] >= 0) timed.push_back(row);
   }
