@@ -81,6 +81,16 @@ int main(int argc, char** argv) {
   SimOptions options;
   if (!parseOptions(app, &linkPath, &wantedDevice, &options)) return 2;
 
+  // Signals arrive through a pipe so they are handled in the event loop.
+  // Caught from before the link exists: whoever sees the link may signal
+  // at once, and an uncaught SIGUSR1 would end the simulator and leave the
+  // link behind.
+  if (::pipe(signalPipe) != 0) return 1;
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int number : {SIGUSR1, SIGUSR2, SIGTERM, SIGINT}) sigaction(number, &action, nullptr);
+
   PtyLink line(linkPath, wantedDevice);
   SimPanel panel(options, line);
   QString error;
@@ -90,13 +100,6 @@ int main(int argc, char** argv) {
   }
   panel.attach();
   SimPanel::report("LINK " + QFile::encodeName(linkPath) + " -> " + QFile::encodeName(line.slavePath()));
-
-  // Signals arrive through a pipe so they are handled in the event loop.
-  if (::pipe(signalPipe) != 0) return 1;
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  for (const int number : {SIGUSR1, SIGUSR2, SIGTERM, SIGINT}) sigaction(number, &action, nullptr);
 
   QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
   QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
