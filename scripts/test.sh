@@ -7,7 +7,8 @@
 #                 Prometheus; while these wait on the program's schedule, the
 #                 sanitized build, started first, compiles on the idle time
 #   deploy        the installed program, its service unit and the site's alerting
-#   windows       the file layer built with mingw-w64, tested under Wine
+#   windows       the file layer and the large blocks built with mingw-w64,
+#                 tested under Wine
 #   sanitized     the unit and e2e tiers again under AddressSanitizer and
 #                 UndefinedBehaviorSanitizer (clang), each unit test program
 #                 run whole, while each fuzz target runs FUZZ_SECONDS (60)

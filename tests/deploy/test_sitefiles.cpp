@@ -67,7 +67,9 @@ TEST_F(SiteFiles, PassTheirToolsChecks) {
     SCOPED_TRACE(c.name);
     const ToolRun run = ToolRun::of(c.tool, c.arguments);
     EXPECT_EQ(run.exitCode == 0, c.passes) << run.output.constData();
-    if (c.passes) EXPECT_TRUE(run.output.contains("SUCCESS")) << run.output.constData();
+    if (c.passes) {
+      EXPECT_TRUE(run.output.contains("SUCCESS")) << run.output.constData();
+    }
   }
 }
 

@@ -139,7 +139,9 @@ TEST(GrafDataTest, RemovingTheLastRowLeavesTheRowsBefore) {
     data.appendRow("08:20", values);
     EXPECT_EQ(data.label(rows), QStringLiteral("08:20"));
     EXPECT_EQ(data.value(rows, 2), 2.0f);
-    if (rows > 0) EXPECT_EQ(data.label(0), QStringLiteral("08:00"));
+    if (rows > 0) {
+      EXPECT_EQ(data.label(0), QStringLiteral("08:00"));
+    }
   }
   EXPECT_EQ(before.rowCount(), 4);
   EXPECT_EQ(before.label(2), QStringLiteral("08:10"));

@@ -331,8 +331,6 @@ TEST_F(PanelSetupTest, WhenTheFileCannotBeWrittenTheEditsStillTakeEffect) {
   EXPECT_FALSE(QFile::exists(unwritable));
 }
 
-}  // namespace
-
 // An unplugged device closes the port; the next request opens it again with
 // the same settings, and a device still missing leaves it closed for the
 // request after that to try again.
@@ -371,8 +369,6 @@ TEST_F(PanelSetupTest, APortThatNeverOpenedIsNotRetriedByRequests) {
 }
 
 // ---- A lost port comes back only onto the same device --------------------
-
-namespace {
 
 DeviceIdentity usbAdapter(const char* serial, const char* interface = "00",
                           const char* product = "6001") {
@@ -425,8 +421,6 @@ const SameDeviceCase SameDeviceCases[] = {
     {"nothing_there", usbAdapter("A1B2C3"), std::nullopt, false, Missing},
     {"not_told_at_the_opening", std::nullopt, usbAdapter("A1B2C3"), false, Missing},
 };
-
-}  // namespace
 
 TEST_F(PanelSetupTest, ALostPortIsReopenedOnlyOntoTheDeviceItOpened) {
   for (const SameDeviceCase& c : SameDeviceCases) {
@@ -565,3 +559,5 @@ TEST_F(PanelSetupTest, AProgramClosedDuringTheSaveClosePauseDoesNothingFurther) 
   setup.reopenIfLost();
   EXPECT_EQ(port.opens, 1);
 }
+
+}  // namespace

@@ -12,9 +12,11 @@ QByteArray HttpExchange::Response::header(QByteArrayView name) const {
 HttpExchange::HttpExchange(quint16 port) {
   QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { m_received += m_socket.readAll(); });
   m_socket.connectToHost(QHostAddress::LocalHost, port);
-  QTest::qWaitFor([this] { return m_socket.state() != QAbstractSocket::ConnectingState &&
+  // Connected or not, the socket's state tells: a test that needs the
+  // connection sees it fail at its first request.
+  static_cast<void>(QTest::qWaitFor([this] { return m_socket.state() != QAbstractSocket::ConnectingState &&
                                   m_socket.state() != QAbstractSocket::HostLookupState; },
-                  10000);
+                  10000));
 }
 
 QByteArray HttpExchange::get(const QByteArray& target, const QByteArray& headers) {
@@ -38,7 +40,8 @@ HttpExchange::Response HttpExchange::send(const QByteArray& request, int timeout
   m_socket.write(request);
   std::optional<Response> response;
   const bool toHead = request.startsWith("HEAD ");
-  QTest::qWaitFor([&] { return (response = takeResponse(toHead)) || isClosed(); }, timeoutMs);
+  // No answer in time is an empty response (status 0), which the test checks.
+  static_cast<void>(QTest::qWaitFor([&] { return (response = takeResponse(toHead)) || isClosed(); }, timeoutMs));
   return response.value_or(Response{});
 }
 
