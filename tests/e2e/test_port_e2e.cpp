@@ -84,6 +84,8 @@ TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
   ASSERT_TRUE(QFile::link(device, b.path("COM1")));
   ASSERT_TRUE(b.startProgram());
   ASSERT_TRUE(ProgramRun::waitUntilTime(b.programStarted().addMSecs(5000 + V04AfterV01Ms + 2000)));
+  // A's first line comes at its own V04, whenever a loaded machine lets it.
+  EXPECT_TRUE(a.waitUntil([&] { return a.readFile(dayFile()).count("\r\n") >= 1; }, ProgramRun::LoadedTimeoutMs));
 
   int fromA = 0;
   for (const ProgramRun::WireEvent& e : a.wire("RX")) {
@@ -93,7 +95,6 @@ TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
   EXPECT_GE(fromA, 4) << "program A polls on";
   EXPECT_FALSE(b.programOpenFiles().contains(device));
   EXPECT_FALSE(QFile::exists(b.path(dayFile())));
-  EXPECT_GE(a.readFile(dayFile()).count("\r\n"), 1);
   EXPECT_TRUE(b.programRunning());
 }
 
