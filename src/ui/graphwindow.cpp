@@ -2,8 +2,8 @@
 
 #include "graph/chartlook.h"
 #include "graph/graphview.h"
-#include "platform/chartwidget.h"
 #include "platform/bgr.h"
+#include "platform/chartwidget.h"
 #include "ui/scrollbarstyle.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"

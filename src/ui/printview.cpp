@@ -1,7 +1,7 @@
 #include "ui/printview.h"
 
-#include "platform/chartwidget.h"
 #include "platform/bgr.h"
+#include "platform/chartwidget.h"
 #include "ui/twips.h"
 #include "ui/uifonts.h"
 #include "ui/windowplacement.h"

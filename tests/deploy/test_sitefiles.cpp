@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // deploy/prometheus copied as a site would, with the token file it adds,
 // and deploy/alertmanager's file with its commented e-mail receiver in use.
 class SiteFiles : public ::testing::Test {

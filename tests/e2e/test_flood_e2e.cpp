@@ -22,11 +22,10 @@
 
 namespace {
 
-// With STime 10: V01 five ticks after the start, V02..V04 two ticks apart,
-// the next V01 18 ticks after the last.
-constexpr double PeriodSeconds = 18.0;
-constexpr double RequestStepSeconds = 2.0;
-
+// The run's schedule in seconds: V01 five ticks after the start, V02..V04
+// a third of V04's delay apart, the next V01 a period after the last.
+constexpr double PeriodSeconds = PeriodMs / 1000.0;
+constexpr double RequestStepSeconds = V04AfterV01Ms / 3 / 1000.0;
 
 // Lines as the daily log writes them, one a minute round the clock.
 QByteArray dayLines(int count) {
