@@ -205,3 +205,61 @@ bool GrafData::operator==(const GrafData& other) const {
   }
   return true;
 }
+
+GrafData::Appender::Appender(GrafData& rows)
+    : m_rows(rows), m_cells(rows.appendable()), m_colCount(std::size_t(m_cells.colCount)) {
+  if (rows.m_emptyAfter > 0) rows.storeEmptyRows(m_cells);
+  m_row = rows.m_stored;
+  if (m_row > 0) {
+    m_lastStart = m_cells.labelStart.back();
+    m_lastLength = m_cells.labelLength.back();
+    m_lastText = m_cells.labelPool.data() + m_lastStart;
+  }
+  open();
+}
+
+GrafData::Appender::~Appender() {
+  close();
+  m_rows.m_stored = m_row;
+}
+
+void GrafData::Appender::append(QByteArrayView latin1Text, const float* values) {
+  float* const cells = nextValues();
+  for (std::size_t col = 0; col < m_colCount; ++col) cells[col] = values[col];
+  append(latin1Text);
+}
+
+void GrafData::Appender::storeLabel(QByteArrayView text) {
+  GrafData::storeLabel(m_cells, m_row, text);
+  m_lastStart = m_labelStart[m_row];
+  m_lastLength = m_labelLength[m_row];
+  m_lastText = m_cells.labelPool.data() + m_lastStart;
+}
+
+void GrafData::Appender::grow() {
+  close();
+  const std::size_t rows = std::size_t(m_row);
+  const std::size_t more = std::max<std::size_t>(rows, 1024);
+  m_cells.values.reserve((rows + more) * m_colCount);
+  m_cells.labelStart.reserve(rows + more);
+  m_cells.labelLength.reserve(rows + more);
+  open();
+}
+
+void GrafData::Appender::open() {
+  // The room is the rows all three arrays have capacity for; resizing into
+  // it writes nothing (the allocator leaves new cells as they are), and
+  // every row is written before the matrix shows it.
+  std::size_t room = std::min(m_cells.labelStart.capacity(), m_cells.labelLength.capacity());
+  if (m_colCount > 0) room = std::min(room, m_cells.values.capacity() / m_colCount);
+  room = std::min<std::size_t>(room, std::size_t(std::numeric_limits<int>::max()));
+  m_room = int(room);
+  m_cells.values.resize(room * m_colCount);
+  m_cells.labelStart.resize(room);
+  m_cells.labelLength.resize(room);
+  m_values = m_cells.values.data();
+  m_labelStart = m_cells.labelStart.data();
+  m_labelLength = m_cells.labelLength.data();
+}
+
+void GrafData::Appender::close() { m_cells.truncate(m_row); }

@@ -71,9 +71,13 @@ public:
   // Rows first..first+count-1 as a new matrix (all in range).
   GrafData rows(int first, int count) const;
 
+  class Appender;
+
   bool operator==(const GrafData& other) const;
 
 private:
+  friend class Appender;
+
   // A day's rows are megabytes: on huge pages where the system has them.
   template <typename T>
   using Column = std::vector<T, LargeBlockAllocator<T>>;
@@ -110,4 +114,70 @@ private:
   QExplicitlySharedDataPointer<Cells> d;
   int m_stored = 0;      // the rows of d this copy shows, from the first
   int m_emptyAfter = 0;  // empty rows after them, not stored
+};
+
+// Appends rows to a matrix straight into its arrays, for a reader that
+// appends a million at a time: a row costs its stores and the comparison
+// of its text with the text before, with no check of sharing or room
+// beyond one count. While it lives its matrix is used through it only; the
+// rows are the matrix's when it ends. An empty row is stored like any
+// other (appendRow only counts one at the end).
+class GrafData::Appender {
+public:
+  // rows has colCount() columns (a matrix built by GrafData(0, colCount)).
+  explicit Appender(GrafData& rows);
+  ~Appender();
+  Appender(const Appender&) = delete;
+  Appender& operator=(const Appender&) = delete;
+
+  // The rows of the matrix, those appended so far included.
+  int rowCount() const { return m_row; }
+
+  // Where the next row's colCount values go, to be written before append().
+  float* nextValues() {
+    if (m_row == m_room) grow();
+    return m_values + std::size_t(m_row) * std::size_t(m_colCount);
+  }
+  // Appends the row whose values were written where nextValues() said.
+  void append(QByteArrayView latin1Text) {
+    if (!sameAsLast(latin1Text)) {
+      storeLabel(latin1Text);
+    } else {
+      m_labelStart[m_row] = m_lastStart;
+      m_labelLength[m_row] = quint16(m_lastLength);
+    }
+    ++m_row;
+  }
+  // Appends a row of the text and colCount values (NaN for empty).
+  void append(QByteArrayView latin1Text, const float* values);
+
+private:
+  // Whether text is the last row's text, byte by byte: a call into the C
+  // library's memcmp for a few bytes a row costs more than the loop.
+  bool sameAsLast(QByteArrayView text) const {
+    if (m_row == 0 || text.size() != m_lastLength) return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (m_lastText[i] != text[i]) return false;
+    }
+    return true;
+  }
+  void storeLabel(QByteArrayView text);
+  // Room for more rows: the arrays grow and are taken again.
+  void grow();
+  // The arrays opened up to their capacity, to be written through.
+  void open();
+  // The arrays cut back to the rows appended.
+  void close();
+
+  GrafData& m_rows;
+  Cells& m_cells;
+  std::size_t m_colCount;
+  int m_row = 0;
+  int m_room = 0;
+  float* m_values = nullptr;
+  quint32* m_labelStart = nullptr;
+  quint16* m_labelLength = nullptr;
+  const char* m_lastText = nullptr;
+  quint32 m_lastStart = 0;
+  qsizetype m_lastLength = -1;
 };

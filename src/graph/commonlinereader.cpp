@@ -119,9 +119,11 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   shape.readable = true;
 }
 
+// Reads the line at p into its text and its values, four lanes (the first
+// colCount hold the line's values).
 [[gnu::always_inline]] KELVORAS_SSSE3 inline const char* readCommonLine(std::vector<Shape>& table, int colCount,
                                                  const char* p, const char* end,
-                                                 QByteArrayView& label, float* values) {
+                                                 QByteArrayView& label, __m128& cells) {
   if (end - p < Window) return nullptr;
   const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
@@ -170,7 +172,13 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   const __m128i fours23 = _mm_madd_epi16(_mm_maddubs_epi16(fields23, tens), hundreds);
   const __m128i whole = _mm_madd_epi16(_mm_packs_epi32(fours01, fours23), myriads);
   const __m128 v = _mm_div_ps(_mm_cvtepi32_ps(whole), shape.divisor);
-  const __m128 cells = _mm_or_ps(_mm_xor_ps(v, shape.sign), shape.empty);
+  cells = _mm_or_ps(_mm_xor_ps(v, shape.sign), shape.empty);
+  label = QByteArrayView(p + 1, firstComma - 2);
+  return p + lineFeed + 1;
+}
+
+// The first colCount lanes of cells into values.
+[[gnu::always_inline]] KELVORAS_SSSE3 inline void storeCells(__m128 cells, int colCount, float* values) {
   if (colCount == MostColumns) {
     _mm_storeu_ps(values, cells);
   } else {
@@ -178,25 +186,28 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
     _mm_store_ps(all, cells);
     std::memcpy(values, all, sizeof(float) * std::size_t(colCount));
   }
-  label = QByteArrayView(p + 1, firstComma - 2);
-  return p + lineFeed + 1;
 }
 
 // The line reader compiled for SSSE3, called from code that is not.
 KELVORAS_SSSE3 const char* readOneCommonLine(std::vector<Shape>& table, int colCount, const char* p,
                                              const char* end, QByteArrayView& label, float* values) {
-  return readCommonLine(table, colCount, p, end, label, values);
+  __m128 cells;
+  const char* const next = readCommonLine(table, colCount, p, end, label, cells);
+  if (next) storeCells(cells, colCount, values);
+  return next;
 }
 
 // A run of lines in one call: the table and the bytes stay in registers
-// from line to line.
+// from line to line, and each line's values go straight into the matrix.
 KELVORAS_SSSE3 const char* readCommonRun(std::vector<Shape>& table, int colCount, const char* p,
-                                         const char* end, GrafData& rows, int mostRows, float* values) {
+                                         const char* end, GrafData::Appender& rows, int mostRows) {
   QByteArrayView label;
+  __m128 cells;
   while (rows.rowCount() < mostRows) {
-    const char* const next = readCommonLine(table, colCount, p, end, label, values);
+    const char* const next = readCommonLine(table, colCount, p, end, label, cells);
     if (!next) break;
-    rows.appendRow(label, values);
+    storeCells(cells, colCount, rows.nextValues());
+    rows.append(label);
     p = next;
   }
   return p;
@@ -246,11 +257,11 @@ const char* CommonLineReader::readWhenOn(const char* p, const char* end, QByteAr
   return nullptr;
 }
 
-const char* CommonLineReader::readRunWhenOn(const char* p, const char* end, GrafData& rows, int mostRows,
-                                            float* values) {
+const char* CommonLineReader::readRunWhenOn(const char* p, const char* end, GrafData::Appender& rows,
+                                            int mostRows) {
 #if defined(KELVORAS_SSSE3)
-  if (shapes(end - p)) return readCommonRun(m_shapes->table, m_colCount, p, end, rows, mostRows, values);
+  if (shapes(end - p)) return readCommonRun(m_shapes->table, m_colCount, p, end, rows, mostRows);
 #endif
-  (void)end, (void)rows, (void)mostRows, (void)values;
+  (void)end, (void)rows, (void)mostRows;
   return p;
 }

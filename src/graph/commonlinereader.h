@@ -36,15 +36,14 @@ public:
 
   // Appends the lines of the common shape from p on to rows, up to the
   // first line that read() does not read or until rows holds mostRows rows,
-  // and returns where it stopped (p when it read no line). values: room for
-  // four values.
-  const char* readRun(const char* p, const char* end, GrafData& rows, int mostRows, float* values) {
-    return m_on ? readRunWhenOn(p, end, rows, mostRows, values) : p;
+  // and returns where it stopped (p when it read no line).
+  const char* readRun(const char* p, const char* end, GrafData::Appender& rows, int mostRows) {
+    return m_on ? readRunWhenOn(p, end, rows, mostRows) : p;
   }
 
 private:
   const char* readWhenOn(const char* p, const char* end, QByteArrayView& label, float* values);
-  const char* readRunWhenOn(const char* p, const char* end, GrafData& rows, int mostRows, float* values);
+  const char* readRunWhenOn(const char* p, const char* end, GrafData::Appender& rows, int mostRows);
   struct Shapes;
   // The table of shapes, made when bytes are enough for a line read whole;
   // whether there is one.

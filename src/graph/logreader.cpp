@@ -1,6 +1,7 @@
 #include "graph/logreader.h"
 
 #include "core/decimalnumber.h"
+#include "memory/largeblocks.h"
 #include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
 
@@ -163,8 +164,8 @@ public:
   explicit Bytes(QByteArrayView bytes) : m_begin(bytes.data()), m_end(m_begin + bytes.size()) {}
 
   Bytes(QFile& file, const QString& path, const FileHoles* holes)
-      : m_file(&file), m_path(path), m_holes(holes), m_buffer(ChunkBytes, Qt::Uninitialized), m_ended(false) {
-    m_begin = m_end = m_buffer.constData();
+      : m_file(&file), m_path(path), m_holes(holes), m_buffer(std::size_t(ChunkBytes)), m_ended(false) {
+    m_begin = m_end = m_buffer.data();
     more(m_begin);
   }
 
@@ -182,11 +183,11 @@ public:
   void more(const char* from) {
     const qsizetype kept = m_end - from;
     std::memmove(m_buffer.data(), from, std::size_t(kept));
-    const qint64 n = m_file->read(m_buffer.data() + kept, m_buffer.size() - kept);
+    const qint64 n = m_file->read(m_buffer.data() + kept, ChunkBytes - kept);
     if (n < 0) fail("cannot read", m_path, *m_file);
     m_ended = n == 0;
     if (n > 0) m_endsWithLineEnd = m_buffer[kept + n - 1] == '\n';
-    m_begin = m_buffer.constData();
+    m_begin = m_buffer.data();
     m_end = m_begin + kept + n;
   }
 
@@ -202,13 +203,15 @@ public:
   }
 
 private:
-  static constexpr qsizetype ChunkBytes = 1 << 20;  // stays in the processor's cache
+  static constexpr qsizetype ChunkBytes = 1 << 18;  // stays in the processor's cache
   static_assert(ChunkBytes > MaxLineBytes + 2, "a record line fits the buffer whole");
 
   QFile* m_file = nullptr;
   QString m_path;
   const FileHoles* m_holes = nullptr;
-  QByteArray m_buffer;
+  // A block that is kept for the next read: a fresh megabyte is some
+  // hundreds of page faults.
+  std::vector<char, LargeBlockAllocator<char>> m_buffer;
   const char* m_begin;
   const char* m_end;
   bool m_ended = true;
@@ -218,17 +221,17 @@ private:
 LogReader::LogReader(int colCount, Reading reading)
     : m_colCount(colCount),
       m_common(colCount, reading == Reading::Fast),
-      // The common shape's reader stores four values whatever the columns.
-      m_values(std::size_t(std::max(colCount, 4))) {}
+      m_values(std::size_t(std::max(colCount, 0))) {}
 
-void LogReader::read(Bytes& bytes, bool namesFirst, GrafData& rows) {
+void LogReader::read(Bytes& bytes, bool namesFirst, GrafData& matrix) {
+  GrafData::Appender rows(matrix);
   const char* p = bytes.begin();
   // The line at p gives no row: the list of column names, whatever it
   // holds, or a line found longer than a record line can be.
   bool passingOver = namesFirst;
   while (rows.rowCount() < MostRows) {
     if (!passingOver) {
-      const char* const after = m_common.readRun(p, bytes.end(), rows, MostRows, m_values.data());
+      const char* const after = m_common.readRun(p, bytes.end(), rows, MostRows);
       if (after != p) {
         p = after;
         continue;
@@ -255,10 +258,10 @@ void LogReader::read(Bytes& bytes, bool namesFirst, GrafData& rows) {
   }
 }
 
-void LogReader::readByRules(const char* p, const char* contentEnd, GrafData& rows) {
+void LogReader::readByRules(const char* p, const char* contentEnd, GrafData::Appender& rows) {
   QByteArrayView label;
   if (contentEnd - p <= MaxLineBytes && readRecordLine(p, contentEnd, m_colCount, label, m_values.data())) {
-    rows.appendRow(label, m_values.data());
+    rows.append(label, m_values.data());
   }
 }
 

@@ -72,7 +72,7 @@ private:
   void read(Bytes& bytes, bool namesFirst, GrafData& rows);
   // Reads the line [p, contentEnd) by the rules and appends it when it is a
   // record line.
-  void readByRules(const char* p, const char* contentEnd, GrafData& rows);
+  void readByRules(const char* p, const char* contentEnd, GrafData::Appender& rows);
   // The matrix for a read of about bytesAhead bytes like the sample [p, end).
   GrafData matrixFor(const char* p, const char* end, qint64 bytesAhead) const;
   static GrafData finish(GrafData& rows);

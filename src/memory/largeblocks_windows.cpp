@@ -2,6 +2,6 @@
 
 // Windows gives large pages only to programs granted a privilege for them:
 // ordinary allocations here.
-void* LargeBlocks::allocate(std::size_t bytes) { return ::operator new(bytes); }
+void* LargeBlocks::System::allocate(std::size_t bytes) { return ::operator new(bytes); }
 
-void LargeBlocks::release(void* block, std::size_t) noexcept { ::operator delete(block); }
+void LargeBlocks::System::release(void* block) noexcept { ::operator delete(block); }

@@ -30,6 +30,28 @@ void appendEmptyRow(GrafData& data) {
   data.appendRow({}, values);
 }
 
+// One way of appending rows: one by one, or through an appender (a fresh
+// one for each row, so the matrix is used between them).
+struct Appending {
+  const char* name;
+  void (*values)(GrafData& data, QByteArrayView text, const float* values);
+
+  // A row whose values tell it apart: text, its length and -1.
+  void row(GrafData& data, const char* text) const {
+    const float cells[] = {float(std::strlen(text)), -1};
+    values(data, text, cells);
+  }
+  void empty(GrafData& data) const {
+    const float cells[] = {std::nanf(""), std::nanf("")};
+    values(data, {}, cells);
+  }
+};
+const Appending OneByOne{"one by one",
+                         [](GrafData& data, QByteArrayView text, const float* values) { data.appendRow(text, values); }};
+const Appending ThroughAppender{"through an appender", [](GrafData& data, QByteArrayView text, const float* values) {
+                                  GrafData::Appender(data).append(text, values);
+                                }};
+
 // Every row as "text value value", "-" for an empty value.
 std::vector<std::string> shown(const GrafData& data) {
   std::vector<std::string> rows;
@@ -150,75 +172,78 @@ TEST(GrafDataTest, RemovingTheLastRowLeavesTheRowsBefore) {
 // Rows appended to a copy show in that copy alone, whether it appends at the
 // end of the cells it shares or not: copies taken before an append, after
 // it and at a branch (two copies each appending rows of their own) show
-// exactly their own rows.
+// exactly their own rows. The same whether rows are appended one by one or
+// through an appender, as a reader appends them.
 TEST(GrafDataTest, AppendedRowsShowOnlyInTheirCopy) {
   using Rows = std::vector<std::string>;
   const struct {
     const char* name;
-    std::function<void(GrafData& a, GrafData& b)> steps;  // a and b start as copies of "one" "two"
+    std::function<void(const Appending& add, GrafData& a, GrafData& b)> steps;  // a and b start as copies of "one" "two"
     Rows a, b;
   } cases[] = {
-      {"a copy taken before an append", [](GrafData& a, GrafData&) { appendRow(a, "three"); },
+      {"a copy taken before an append", [](const Appending& add, GrafData& a, GrafData&) { add.row(a, "three"); },
        {"one 3 -1", "two 3 -1", "three 5 -1"}, {"one 3 -1", "two 3 -1"}},
       {"a copy taken after it",
-       [](GrafData& a, GrafData& b) {
-         appendRow(a, "three");
+       [](const Appending& add, GrafData& a, GrafData& b) {
+         add.row(a, "three");
          b = a;
-         appendRow(a, "four");
+         add.row(a, "four");
        },
        {"one 3 -1", "two 3 -1", "three 5 -1", "four 4 -1"}, {"one 3 -1", "two 3 -1", "three 5 -1"}},
       {"at the branch, each its own rows",
-       [](GrafData& a, GrafData& b) {
-         appendRow(a, "a");
-         appendRow(b, "bb");
-         appendRow(a, "aaa");
-         appendRow(b, "bbbb");
+       [](const Appending& add, GrafData& a, GrafData& b) {
+         add.row(a, "a");
+         add.row(b, "bb");
+         add.row(a, "aaa");
+         add.row(b, "bbbb");
        },
        {"one 3 -1", "two 3 -1", "a 1 -1", "aaa 3 -1"}, {"one 3 -1", "two 3 -1", "bb 2 -1", "bbbb 4 -1"}},
       {"a copy that took rows away appends after its own",
-       [](GrafData& a, GrafData& b) {
+       [](const Appending& add, GrafData& a, GrafData& b) {
          b.removeLastRow();
-         appendRow(b, "b");
-         appendRow(a, "a");
+         add.row(b, "b");
+         add.row(a, "a");
        },
        {"one 3 -1", "two 3 -1", "a 1 -1"}, {"one 3 -1", "b 1 -1"}},
       {"the closing empty row taken away and put back after a row",
-       [](GrafData& a, GrafData& b) {
-         appendEmptyRow(a);
+       [](const Appending& add, GrafData& a, GrafData& b) {
+         add.empty(a);
          b = a;
          a.removeLastRow();
-         appendRow(a, "three");
-         appendEmptyRow(a);
+         add.row(a, "three");
+         add.empty(a);
          b.removeLastRow();
-         appendRow(b, "b");
+         add.row(b, "b");
        },
        {"one 3 -1", "two 3 -1", "three 5 -1", " - -"}, {"one 3 -1", "two 3 -1", "b 1 -1"}},
       {"empty rows on both sides, then a row on one",
-       [](GrafData& a, GrafData& b) {
-         appendEmptyRow(a);
-         appendEmptyRow(a);
-         appendEmptyRow(b);
-         appendRow(a, "a");
+       [](const Appending& add, GrafData& a, GrafData& b) {
+         add.empty(a);
+         add.empty(a);
+         add.empty(b);
+         add.row(a, "a");
        },
        {"one 3 -1", "two 3 -1", " - -", " - -", "a 1 -1"}, {"one 3 -1", "two 3 -1", " - -"}},
       {"texts taken from a copy's view while the texts grow",
-       [](GrafData& a, GrafData& b) {
+       [](const Appending& add, GrafData& a, GrafData& b) {
          const float values[] = {1, 2};
-         a.appendRow(b.labelBytes(0), values);
-         appendRow(a, "x");
-         a.appendRow(b.labelBytes(1), values);
+         add.values(a, b.labelBytes(0), values);
+         add.row(a, "x");
+         add.values(a, b.labelBytes(1), values);
        },
        {"one 3 -1", "two 3 -1", "one 1 2", "x 1 -1", "two 1 2"}, {"one 3 -1", "two 3 -1"}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    GrafData a(0, 2);
-    appendRow(a, "one");
-    appendRow(a, "two");
-    GrafData b = a;
-    c.steps(a, b);
-    EXPECT_EQ(shown(a), c.a);
-    EXPECT_EQ(shown(b), c.b);
+  for (const Appending& add : {OneByOne, ThroughAppender}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(add.name) + ", " + c.name);
+      GrafData a(0, 2);
+      add.row(a, "one");
+      add.row(a, "two");
+      GrafData b = a;
+      c.steps(add, a, b);
+      EXPECT_EQ(shown(a), c.a);
+      EXPECT_EQ(shown(b), c.b);
+    }
   }
 }
 
@@ -226,16 +251,49 @@ TEST(GrafDataTest, AppendedRowsShowOnlyInTheirCopy) {
 // copying none of them; the other copy, appending next, takes cells of its
 // own.
 TEST(GrafDataTest, AnAppendAtTheEndKeepsTheCellsShared) {
-  GrafData a = numbered(3);
-  a.reserve(8, 64);
-  const GrafData before = a;
-  GrafData other = a;
-  appendRow(a, "three");
-  appendEmptyRow(a);
-  EXPECT_EQ(a.labelBytes(0).data(), before.labelBytes(0).data());
-  appendRow(other, "other");
-  EXPECT_NE(other.labelBytes(0).data(), before.labelBytes(0).data());
-  EXPECT_EQ(shown(before), shown(numbered(3)));
+  for (const Appending& add : {OneByOne, ThroughAppender}) {
+    SCOPED_TRACE(add.name);
+    GrafData a = numbered(3);
+    a.reserve(8, 64);
+    const GrafData before = a;
+    GrafData other = a;
+    add.row(a, "three");
+    add.empty(a);
+    EXPECT_EQ(a.labelBytes(0).data(), before.labelBytes(0).data());
+    add.row(other, "other");
+    EXPECT_NE(other.labelBytes(0).data(), before.labelBytes(0).data());
+    EXPECT_EQ(shown(before), shown(numbered(3)));
+  }
+}
+
+// One appender writing thousands of rows, past the room reserved and with
+// texts that repeat as a log's do, after empty rows only counted so far,
+// gives the matrix appendRow gives; its rows count as it goes.
+TEST(GrafDataTest, AnAppenderGivesTheRowsAppendRowGives) {
+  constexpr int Rows = 5000;
+  GrafData oneByOne(0, 2);
+  appendEmptyRow(oneByOne);
+  GrafData appended(0, 2);
+  appendEmptyRow(appended);
+  appended.reserve(100, 0);
+  {
+    GrafData::Appender rows(appended);
+    EXPECT_EQ(rows.rowCount(), 1);
+    for (int r = 0; r < Rows; ++r) {
+      const QByteArray text = r % 7 == 3 ? QByteArray() : QByteArray::number(r / 6);
+      const float values[] = {float(r), r % 5 == 0 ? std::nanf("") : float(-r)};
+      oneByOne.appendRow(text, values);
+      float* const cells = rows.nextValues();
+      std::copy(values, values + 2, cells);
+      rows.append(text);
+    }
+    EXPECT_EQ(rows.rowCount(), Rows + 1);
+  }
+  EXPECT_EQ(appended.rowCount(), Rows + 1);
+  EXPECT_TRUE(appended == oneByOne);
+  EXPECT_EQ(shown(appended), shown(oneByOne));
+  // Texts that repeat are kept once.
+  EXPECT_EQ(appended.labelBytes(1).data(), appended.labelBytes(2).data());
 }
 
 // A cell set or a row taken away in a copy that shares its cells, in a row

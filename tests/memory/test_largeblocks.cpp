@@ -70,3 +70,22 @@ TEST(LargeBlocks, ABigBlockMayBeBackedByHugePages) {
   EXPECT_EQ(hugePageEligible(big.data()), 1);
 }
 #endif
+
+// A block let go of comes back for the next request of about its size, the
+// same memory, already filled once; blocks too small to keep are not kept.
+TEST(LargeBlocks, ABlockLetGoOfComesBackForTheNextOfItsSize) {
+  const std::size_t big = LargeBlocks::HugePageBytes * 3 + 100;
+  void* const first = LargeBlocks::allocate(big);
+  const std::size_t keptBefore = LargeBlocks::keptBytes();
+  LargeBlocks::release(first, big);
+  EXPECT_GT(LargeBlocks::keptBytes(), keptBefore);
+  void* const again = LargeBlocks::allocate(big - 50);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(LargeBlocks::keptBytes(), keptBefore);
+  LargeBlocks::release(again, big - 50);
+
+  void* const small = LargeBlocks::allocate(LargeBlocks::KeptFromBytes - 1);
+  const std::size_t keptWithSmall = LargeBlocks::keptBytes();
+  LargeBlocks::release(small, LargeBlocks::KeptFromBytes - 1);
+  EXPECT_EQ(LargeBlocks::keptBytes(), keptWithSmall);
+}
