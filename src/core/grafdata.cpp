@@ -210,12 +210,8 @@ GrafData::Appender::Appender(GrafData& rows)
     : m_rows(rows), m_cells(rows.appendable()), m_colCount(std::size_t(m_cells.colCount)) {
   if (rows.m_emptyAfter > 0) rows.storeEmptyRows(m_cells);
   m_row = rows.m_stored;
-  if (m_row > 0) {
-    m_lastStart = m_cells.labelStart.back();
-    m_lastLength = m_cells.labelLength.back();
-    m_lastText = m_cells.labelPool.data() + m_lastStart;
-  }
   open();
+  if (m_row > 0) rememberLabel(m_row - 1);
 }
 
 GrafData::Appender::~Appender() {
@@ -231,9 +227,15 @@ void GrafData::Appender::append(QByteArrayView latin1Text, const float* values) 
 
 void GrafData::Appender::storeLabel(QByteArrayView text) {
   GrafData::storeLabel(m_cells, m_row, text);
-  m_lastStart = m_labelStart[m_row];
-  m_lastLength = m_labelLength[m_row];
+  rememberLabel(m_row);
+}
+
+void GrafData::Appender::rememberLabel(int row) {
+  m_lastStart = m_labelStart[row];
+  m_lastLength = m_labelLength[row];
   m_lastText = m_cells.labelPool.data() + m_lastStart;
+  m_lastWord = 0;
+  std::memcpy(&m_lastWord, m_lastText, std::size_t(std::min<qsizetype>(m_lastLength, sizeof m_lastWord)));
 }
 
 void GrafData::Appender::grow() {

@@ -148,6 +148,18 @@ public:
     }
     ++m_row;
   }
+  // As append(latin1Text), for a text of at most eight bytes given also as
+  // one word (its bytes in memory order, zeros after them): compared with
+  // the last row's text at once.
+  void appendShort(QByteArrayView latin1Text, quint64 word) {
+    if (m_row > 0 && latin1Text.size() == m_lastLength && word == m_lastWord) {
+      m_labelStart[m_row] = m_lastStart;
+      m_labelLength[m_row] = quint16(m_lastLength);
+    } else {
+      storeLabel(latin1Text);
+    }
+    ++m_row;
+  }
   // Appends a row of the text and colCount values (NaN for empty).
   void append(QByteArrayView latin1Text, const float* values);
 
@@ -162,6 +174,8 @@ private:
     return true;
   }
   void storeLabel(QByteArrayView text);
+  // The text of the row as the last row's text.
+  void rememberLabel(int row);
   // Room for more rows: the arrays grow and are taken again.
   void grow();
   // The arrays opened up to their capacity, to be written through.
@@ -180,4 +194,5 @@ private:
   const char* m_lastText = nullptr;
   quint32 m_lastStart = 0;
   qsizetype m_lastLength = -1;
+  quint64 m_lastWord = 0;  // the last text's first eight bytes, zeros after it
 };

@@ -21,27 +21,57 @@ constexpr int Window = 64;      // bytes looked at from a line's start
 
 #if defined(KELVORAS_SSSE3)
 
-namespace {
+// Named, not anonymous: CommonLineReader::Shapes holds these.
+namespace commonlines {
 
-constexpr int ShapeBits = 8;  // a table of 256 shapes; a day file has some dozens
-
-// How to read the lines of one shape. The key is the value fields from the
-// first comma to the line feed, each digit replaced by '0' and the bytes
-// after them zero, with their length: the line's shape and nothing else.
+// How to read the lines of one shape. The key is the line up to its line
+// feed, each digit replaced by '0' and the bytes after it zero, with its
+// length: the line's shape and nothing else.
 struct Shape {
   __m128i key[2] = {};
   int length = -1;
-  bool readable = false;           // false: lines of this shape are read by the rules
-  __m128i gather[4] = {};          // byte shuffles: the digits of each field into an 8-byte lane
-  __m128 divisor = {};             // 10^(digits after the point) per field
-  __m128 sign = {};                // the sign bit of each negative field
-  __m128 empty = {};               // a quiet NaN for each empty field
+  bool readable = false;   // false: lines of this shape are read by the rules
+  int labelLength = 0;     // the text's, from the line's second byte
+  __m128i gather[4] = {};  // byte shuffles: the digits of each field into an 8-byte lane
+  __m128 divisor = {};     // 10^(digits after the point) per field
+  __m128 sign = {};        // the sign bit of each negative field
+  __m128 empty = {};       // a quiet NaN for each empty field
 };
 
-}  // namespace
+// The shapes met, found by a hash of their key: a small table of slots
+// (it stays in the processor's nearest cache) names each slot's shape. A
+// day file has some dozens of shapes; two that fall into one slot, rare
+// among so many slots, take turns being worked out again.
+struct ShapeTable {
+  static constexpr int SlotBits = 12;
+  static constexpr std::size_t MostShapes = 256;
+
+  std::vector<std::uint8_t> slotShapes = std::vector<std::uint8_t>(std::size_t(1) << SlotBits);
+  // Shape 0 matches no line until it is worked out: where every slot
+  // points at first.
+  std::vector<Shape> shapes = std::vector<Shape>(1);
+
+  Shape& at(std::uint64_t hash) { return shapes[slotShapes[hash >> (64 - SlotBits)]]; }
+  // A shape for the slot of hash, to be worked out: a new one while there
+  // is room, else the one the slot names (whose lines are then worked out
+  // again when they come).
+  Shape& renew(std::uint64_t hash) {
+    std::uint8_t& slot = slotShapes[hash >> (64 - SlotBits)];
+    if (shapes.size() < MostShapes) {
+      slot = std::uint8_t(shapes.size());
+      shapes.emplace_back();
+    }
+    return shapes[slot];
+  }
+};
+
+}  // namespace commonlines
+
+using commonlines::Shape;
+using commonlines::ShapeTable;
 
 struct CommonLineReader::Shapes {
-  std::vector<Shape> table = std::vector<Shape>(std::size_t(1) << ShapeBits);
+  ShapeTable table;
 };
 
 namespace {
@@ -74,8 +104,17 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   alignas(16) std::uint32_t empty[4] = {};
   int fieldsEnd = length;
   if (fieldsEnd > 0 && bytes[fieldsEnd - 1] == '\r') --fieldsEnd;  // the CR of CR LF
+  // The text: quotes at both ends, none between, then the first comma.
+  const char* const comma = static_cast<const char*>(std::memchr(bytes, ',', std::size_t(fieldsEnd)));
+  if (!comma) return;
+  const int firstComma = int(comma - bytes);
+  if (firstComma < 2 || bytes[0] != '"' || bytes[firstComma - 1] != '"' ||
+      std::memchr(bytes + 1, '"', std::size_t(firstComma - 2))) {
+    return;
+  }
+  shape.labelLength = firstComma - 2;
   int col = 0;
-  for (int at = 0; at < fieldsEnd; ++col) {
+  for (int at = firstComma; at < fieldsEnd; ++col) {
     if (bytes[at] != ',' || col == colCount) return;
     int start = at + 1;
     int stop = start;
@@ -121,7 +160,7 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
 
 // Reads the line at p into its text and its values, four lanes (the first
 // colCount hold the line's values).
-[[gnu::always_inline]] KELVORAS_SSSE3 inline const char* readCommonLine(std::vector<Shape>& table, int colCount,
+[[gnu::always_inline]] KELVORAS_SSSE3 inline const char* readCommonLine(ShapeTable& table, int colCount,
                                                  const char* p, const char* end,
                                                  QByteArrayView& label, __m128& cells) {
   if (end - p < Window) return nullptr;
@@ -130,50 +169,45 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   const std::uint32_t lineFeeds = bytesEqual(low, high, '\n');
   if (lineFeeds == 0) return nullptr;
   const int lineFeed = std::countr_zero(lineFeeds);
-  const std::uint32_t commas = bytesEqual(low, high, ',') & ((std::uint32_t(1) << lineFeed) - 1);
-  if (commas == 0) return nullptr;
-  const int firstComma = std::countr_zero(commas);
-  // The text: quotes at both ends and none between.
-  const std::uint32_t quotes = bytesEqual(low, high, '"') & ((std::uint32_t(1) << firstComma) - 1);
-  if (firstComma < 2 || quotes != ((std::uint32_t(1) << (firstComma - 1)) | 1u)) return nullptr;
-
-  const char* const fields = p + firstComma;
-  const int length = lineFeed - firstComma;
+  // The shape: the line with its digits as '0' (the label's too), nothing
+  // after its end. The text's quotes and the commas are in the shape.
   const __m128i zero = _mm_set1_epi8('0');
   const __m128i nine = _mm_set1_epi8(9);
-  const __m128i field0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields));
-  const __m128i field1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
-  const __m128i value0 = _mm_sub_epi8(field0, zero);  // a digit's value, junk elsewhere
-  const __m128i value1 = _mm_sub_epi8(field1, zero);
+  const __m128i value0 = _mm_sub_epi8(low, zero);  // a digit's value, junk elsewhere
+  const __m128i value1 = _mm_sub_epi8(high, zero);
   const __m128i digit0 = _mm_cmpeq_epi8(_mm_min_epu8(value0, nine), value0);
   const __m128i digit1 = _mm_cmpeq_epi8(_mm_min_epu8(value1, nine), value1);
+  const int length = lineFeed;
   const __m128i* const first = reinterpret_cast<const __m128i*>(FirstBytes + 32 - length);
-  const __m128i key0 = _mm_and_si128(_mm_sub_epi8(field0, _mm_and_si128(digit0, value0)), _mm_loadu_si128(first));
-  const __m128i key1 = _mm_and_si128(_mm_sub_epi8(field1, _mm_and_si128(digit1, value1)), _mm_loadu_si128(first + 1));
+  const __m128i key0 = _mm_and_si128(_mm_sub_epi8(low, _mm_and_si128(digit0, value0)), _mm_loadu_si128(first));
+  const __m128i key1 = _mm_and_si128(_mm_sub_epi8(high, _mm_and_si128(digit1, value1)), _mm_loadu_si128(first + 1));
   const auto word0 = std::uint64_t(_mm_cvtsi128_si64(key0));
   const auto word1 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key0, key0)));
   const auto word2 = std::uint64_t(_mm_cvtsi128_si64(key1));
+  const auto word3 = std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(key1, key1)));
   const std::uint64_t hash = (word0 * 0x9E3779B97F4A7C15ull) ^ (word1 * 0xC2B2AE3D27D4EB4Full) ^
-                             (word2 * 0x165667B19E3779F9ull) ^ std::uint64_t(length);
-  Shape& shape = table[hash >> (64 - ShapeBits)];
-  const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(key0, shape.key[0]), _mm_cmpeq_epi8(key1, shape.key[1]));
-  if (_mm_movemask_epi8(same) != 0xFFFF || shape.length != length) {
-    describe(shape, key0, key1, length, colCount);
+                             (word2 * 0x165667B19E3779F9ull) ^ (word3 * 0x27D4EB2F165667C5ull) ^
+                             std::uint64_t(length);
+  Shape* shape = &table.at(hash);
+  const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(key0, shape->key[0]), _mm_cmpeq_epi8(key1, shape->key[1]));
+  if (_mm_movemask_epi8(same) != 0xFFFF || shape->length != length) {
+    shape = &table.renew(hash);
+    describe(*shape, key0, key1, length, colCount);
   }
-  if (!shape.readable) return nullptr;
+  if (!shape->readable) return nullptr;
 
   // Eight digits per lane become one number: pairs, then fours, then eights.
-  const __m128i fields01 = _mm_or_si128(_mm_shuffle_epi8(value0, shape.gather[0]), _mm_shuffle_epi8(value1, shape.gather[1]));
-  const __m128i fields23 = _mm_or_si128(_mm_shuffle_epi8(value0, shape.gather[2]), _mm_shuffle_epi8(value1, shape.gather[3]));
+  const __m128i fields01 = _mm_or_si128(_mm_shuffle_epi8(value0, shape->gather[0]), _mm_shuffle_epi8(value1, shape->gather[1]));
+  const __m128i fields23 = _mm_or_si128(_mm_shuffle_epi8(value0, shape->gather[2]), _mm_shuffle_epi8(value1, shape->gather[3]));
   const __m128i tens = _mm_setr_epi8(10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1, 10, 1);
   const __m128i hundreds = _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1);
   const __m128i myriads = _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1);
   const __m128i fours01 = _mm_madd_epi16(_mm_maddubs_epi16(fields01, tens), hundreds);
   const __m128i fours23 = _mm_madd_epi16(_mm_maddubs_epi16(fields23, tens), hundreds);
   const __m128i whole = _mm_madd_epi16(_mm_packs_epi32(fours01, fours23), myriads);
-  const __m128 v = _mm_div_ps(_mm_cvtepi32_ps(whole), shape.divisor);
-  cells = _mm_or_ps(_mm_xor_ps(v, shape.sign), shape.empty);
-  label = QByteArrayView(p + 1, firstComma - 2);
+  const __m128 v = _mm_div_ps(_mm_cvtepi32_ps(whole), shape->divisor);
+  cells = _mm_or_ps(_mm_xor_ps(v, shape->sign), shape->empty);
+  label = QByteArrayView(p + 1, shape->labelLength);
   return p + lineFeed + 1;
 }
 
@@ -189,7 +223,7 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
 }
 
 // The line reader compiled for SSSE3, called from code that is not.
-KELVORAS_SSSE3 const char* readOneCommonLine(std::vector<Shape>& table, int colCount, const char* p,
+KELVORAS_SSSE3 const char* readOneCommonLine(ShapeTable& table, int colCount, const char* p,
                                              const char* end, QByteArrayView& label, float* values) {
   __m128 cells;
   const char* const next = readCommonLine(table, colCount, p, end, label, cells);
@@ -199,7 +233,7 @@ KELVORAS_SSSE3 const char* readOneCommonLine(std::vector<Shape>& table, int colC
 
 // A run of lines in one call: the table and the bytes stay in registers
 // from line to line, and each line's values go straight into the matrix.
-KELVORAS_SSSE3 const char* readCommonRun(std::vector<Shape>& table, int colCount, const char* p,
+KELVORAS_SSSE3 const char* readCommonRun(ShapeTable& table, int colCount, const char* p,
                                          const char* end, GrafData::Appender& rows, int mostRows) {
   QByteArrayView label;
   __m128 cells;
@@ -207,7 +241,15 @@ KELVORAS_SSSE3 const char* readCommonRun(std::vector<Shape>& table, int colCount
     const char* const next = readCommonLine(table, colCount, p, end, label, cells);
     if (!next) break;
     storeCells(cells, colCount, rows.nextValues());
-    rows.append(label);
+    if (label.size() <= 8) {
+      // The text starts at the line's second byte, and the line's 64 bytes
+      // can be read.
+      quint64 word = 0;
+      std::memcpy(&word, label.data(), 8);
+      rows.appendShort(label, label.size() == 8 ? word : word & ((quint64(1) << (8 * label.size())) - 1));
+    } else {
+      rows.append(label);
+    }
     p = next;
   }
   return p;

@@ -11,9 +11,10 @@
 // a quoted text, then colCount (1..4) value fields, each empty or an
 // optional minus, digits and an optional point, at most 7 digits, the whole
 // line within 32 bytes. Such a line is read by looking at all of its bytes at
-// once (SSSE3): the places of its commas, points and minus signs make its
-// shape, and a small table keeps, for each shape met, how to gather its
-// digits into four numbers. It gives the row the reading rules give for such
+// once (SSSE3): the line with each digit as '0' is its shape (the places
+// of its quotes, commas, points and minus signs, and the text's other
+// characters), and a small table keeps, for each shape met, where its text
+// ends and how to gather its digits into four numbers. It gives the row the reading rules give for such
 // a line (the same rounding: the digits as a whole number divided by an exact
 // power of ten); LogReader reads every other line by the rules.
 class CommonLineReader {

@@ -52,6 +52,20 @@ const Appending ThroughAppender{"through an appender", [](GrafData& data, QByteA
                                   GrafData::Appender(data).append(text, values);
                                 }};
 
+// The word appendShort takes: a short text's bytes, zeros after them.
+quint64 wordOf(QByteArrayView text) {
+  quint64 word = 0;
+  std::memcpy(&word, text.data(), std::size_t(text.size()));
+  return word;
+}
+
+const Appending ThroughAppenderInWords{
+    "through an appender, short texts as words", [](GrafData& data, QByteArrayView text, const float* values) {
+      GrafData::Appender rows(data);
+      std::copy(values, values + 2, rows.nextValues());
+      rows.appendShort(text, wordOf(text));
+    }};
+
 // Every row as "text value value", "-" for an empty value.
 std::vector<std::string> shown(const GrafData& data) {
   std::vector<std::string> rows;
@@ -233,7 +247,7 @@ TEST(GrafDataTest, AppendedRowsShowOnlyInTheirCopy) {
        },
        {"one 3 -1", "two 3 -1", "one 1 2", "x 1 -1", "two 1 2"}, {"one 3 -1", "two 3 -1"}},
   };
-  for (const Appending& add : {OneByOne, ThroughAppender}) {
+  for (const Appending& add : {OneByOne, ThroughAppender, ThroughAppenderInWords}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(add.name) + ", " + c.name);
       GrafData a(0, 2);
@@ -251,7 +265,7 @@ TEST(GrafDataTest, AppendedRowsShowOnlyInTheirCopy) {
 // copying none of them; the other copy, appending next, takes cells of its
 // own.
 TEST(GrafDataTest, AnAppendAtTheEndKeepsTheCellsShared) {
-  for (const Appending& add : {OneByOne, ThroughAppender}) {
+  for (const Appending& add : {OneByOne, ThroughAppender, ThroughAppenderInWords}) {
     SCOPED_TRACE(add.name);
     GrafData a = numbered(3);
     a.reserve(8, 64);
@@ -267,8 +281,9 @@ TEST(GrafDataTest, AnAppendAtTheEndKeepsTheCellsShared) {
 }
 
 // One appender writing thousands of rows, past the room reserved and with
-// texts that repeat as a log's do, after empty rows only counted so far,
-// gives the matrix appendRow gives; its rows count as it goes.
+// texts that repeat as a log's do (given as they are or as words), after
+// empty rows only counted so far, gives the matrix appendRow gives; its
+// rows count as it goes.
 TEST(GrafDataTest, AnAppenderGivesTheRowsAppendRowGives) {
   constexpr int Rows = 5000;
   GrafData oneByOne(0, 2);
@@ -285,7 +300,11 @@ TEST(GrafDataTest, AnAppenderGivesTheRowsAppendRowGives) {
       oneByOne.appendRow(text, values);
       float* const cells = rows.nextValues();
       std::copy(values, values + 2, cells);
-      rows.append(text);
+      if (r % 2 == 0) {
+        rows.append(text);
+      } else {
+        rows.appendShort(text, wordOf(text));
+      }
     }
     EXPECT_EQ(rows.rowCount(), Rows + 1);
   }
