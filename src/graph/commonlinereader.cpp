@@ -169,6 +169,9 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   const std::uint32_t lineFeeds = bytesEqual(low, high, '\n');
   if (lineFeeds == 0) return nullptr;
   const int lineFeed = std::countr_zero(lineFeeds);
+  // Shorter than a quoted text and a comma a column (a blank line, say):
+  // not worth a look in the table.
+  if (lineFeed < 2 + colCount) return nullptr;
   // The shape: the line with its digits as '0' (the label's too), nothing
   // after its end. The text's quotes and the commas are in the shape.
   const __m128i zero = _mm_set1_epi8('0');
