@@ -7,7 +7,8 @@
 namespace {
 constexpr double NoPlace = std::numeric_limits<double>::quiet_NaN();
 
-double median(std::vector<int> steps) {
+template <typename Steps>
+double median(Steps steps) {
   if (steps.empty()) return 0;
   const auto middle = steps.begin() + std::ptrdiff_t(steps.size() / 2);
   std::nth_element(steps.begin(), middle, steps.end());
@@ -28,14 +29,15 @@ int TimeStretches::minuteOfDay(QByteArrayView text) {
 
 double TimeStretches::usualSpacingOf(const GrafData& data) { return usualSpacingOf(minutesOf(data)); }
 
-std::vector<int> TimeStretches::minutesOf(const GrafData& data) {
-  std::vector<int> minutes(static_cast<std::size_t>(data.rowCount()));
+TimeStretches::PerRow<int> TimeStretches::minutesOf(const GrafData& data) {
+  PerRow<int> minutes(static_cast<std::size_t>(data.rowCount()));
   for (int row = 0; row < data.rowCount(); ++row) minutes[std::size_t(row)] = minuteOfDay(data.labelBytes(row));
   return minutes;
 }
 
-double TimeStretches::usualSpacingOf(const std::vector<int>& minutes) {
-  std::vector<int> steps;
+double TimeStretches::usualSpacingOf(const PerRow<int>& minutes) {
+  PerRow<int> steps;
+  steps.reserve(minutes.size());
   int before = -1;
   for (const int minute : minutes) {
     if (minute < 0) continue;
@@ -47,11 +49,11 @@ double TimeStretches::usualSpacingOf(const std::vector<int>& minutes) {
 
 TimeStretches::TimeStretches(const GrafData& data, std::optional<double> usualSpacing) {
   const int rows = data.rowCount();
-  const std::vector<int> minutes = minutesOf(data);
+  const PerRow<int> minutes = minutesOf(data);
 
   // The timed rows in order: as many as the rows at most, reserved at once
   // (a day of a million rows otherwise grows it twenty times a period).
-  std::vector<int> timed;
+  PerRow<int> timed;
   timed.reserve(std::size_t(rows));
   for (int row = 0; row < rows; ++row) {
     if (minutes[std::size_t(row)] >= 0) timed.push_back(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grafdata.h"
+#include "memory/largeblocks.h"
 
 #include <optional>
 #include <vector>
@@ -54,12 +55,17 @@ public:
   static int minuteOfDay(QByteArrayView text);
 
 private:
+  // Arrays of a value per row, made afresh each period: the blocks of a
+  // period before are taken again, which costs no page fault.
+  template <typename T>
+  using PerRow = std::vector<T, LargeBlockAllocator<T>>;
+
   // Each row's minute of the day, -1 for a row without a time; the spacing
   // of those minutes, so that a load takes each row's time text once.
-  static std::vector<int> minutesOf(const GrafData& data);
-  static double usualSpacingOf(const std::vector<int>& minutes);
+  static PerRow<int> minutesOf(const GrafData& data);
+  static double usualSpacingOf(const PerRow<int>& minutes);
 
-  std::vector<double> m_places;  // per row
+  PerRow<double> m_places;
   std::vector<Stretch> m_stretches;
   double m_usualSpacing = 0;
   double m_earliest;
