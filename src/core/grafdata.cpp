@@ -235,7 +235,10 @@ void GrafData::Appender::rememberLabel(int row) {
   m_lastLength = m_labelLength[row];
   m_lastText = m_cells.labelPool.data() + m_lastStart;
   m_lastWord = 0;
-  std::memcpy(&m_lastWord, m_lastText, std::size_t(std::min<qsizetype>(m_lastLength, sizeof m_lastWord)));
+  // An empty text may stand in an empty pool, which has no bytes to copy from.
+  if (m_lastLength > 0) {
+    std::memcpy(&m_lastWord, m_lastText, std::size_t(std::min<qsizetype>(m_lastLength, sizeof m_lastWord)));
+  }
 }
 
 void GrafData::Appender::grow() {

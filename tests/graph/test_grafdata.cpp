@@ -55,7 +55,7 @@ const Appending ThroughAppender{"through an appender", [](GrafData& data, QByteA
 // The word appendShort takes: a short text's bytes, zeros after them.
 quint64 wordOf(QByteArrayView text) {
   quint64 word = 0;
-  std::memcpy(&word, text.data(), std::size_t(text.size()));
+  if (!text.isEmpty()) std::memcpy(&word, text.data(), std::size_t(text.size()));
   return word;
 }
 
