@@ -118,27 +118,7 @@ void GrafData::appendRow(QByteArrayView latin1Text, const float* values) {
     ++m_emptyAfter;
     return;
   }
-  // A reader appends a million rows to cells that end at its own.
-  Cells& cells = d->rows() == m_stored ? *d : appendable();
-  if (m_emptyAfter > 0) storeEmptyRows(cells);
-  const int row = m_stored;
-  ++m_stored;
-  // Compared and copied byte by byte, in place: a reader appends a million
-  // rows at a time, and a call into the C library's memcmp or memmove for
-  // a few bytes a row made a whole read six times slower on processors
-  // whose library picks its AVX-512 forms.
-  bool asBefore = row > 0 && cells.labelLength.back() == latin1Text.size();
-  const char* const before = asBefore ? cells.labelPool.data() + cells.labelStart.back() : nullptr;
-  for (qsizetype i = 0; asBefore && i < latin1Text.size(); ++i) asBefore = before[i] == latin1Text[i];
-  if (asBefore) {
-    cells.labelStart.push_back(cells.labelStart.back());
-    cells.labelLength.push_back(cells.labelLength.back());
-  } else {
-    cells.labelStart.push_back(0);
-    cells.labelLength.push_back(0);
-    storeLabel(cells, row, latin1Text);
-  }
-  for (int col = 0; col < cells.colCount; ++col) cells.values.push_back(values[col]);
+  Appender(*this).append(latin1Text, values);
 }
 
 void GrafData::removeLastRow() {
@@ -176,8 +156,11 @@ GrafData GrafData::rows(int first, int count) const {
   GrafData part(0, colCount());
   const int stored = std::clamp(m_stored - first, 0, count);
   part.reserve(stored, 0);
-  for (int row = first; row < first + stored; ++row) {
-    part.appendRow(labelBytes(row), d->values.data() + std::size_t(row) * std::size_t(d->colCount));
+  {
+    Appender rows(part);
+    for (int row = first; row < first + stored; ++row) {
+      rows.append(labelBytes(row), d->values.data() + std::size_t(row) * std::size_t(d->colCount));
+    }
   }
   part.m_emptyAfter += count - stored;
   return part;

@@ -140,11 +140,10 @@ public:
   }
   // Appends the row whose values were written where nextValues() said.
   void append(QByteArrayView latin1Text) {
-    if (!sameAsLast(latin1Text)) {
-      storeLabel(latin1Text);
+    if (sameAsLast(latin1Text)) {
+      shareLastLabel();
     } else {
-      m_labelStart[m_row] = m_lastStart;
-      m_labelLength[m_row] = quint16(m_lastLength);
+      storeLabel(latin1Text);
     }
     ++m_row;
   }
@@ -153,8 +152,7 @@ public:
   // the last row's text at once.
   void appendShort(QByteArrayView latin1Text, quint64 word) {
     if (m_row > 0 && latin1Text.size() == m_lastLength && word == m_lastWord) {
-      m_labelStart[m_row] = m_lastStart;
-      m_labelLength[m_row] = quint16(m_lastLength);
+      shareLastLabel();
     } else {
       storeLabel(latin1Text);
     }
@@ -172,6 +170,11 @@ private:
       if (m_lastText[i] != text[i]) return false;
     }
     return true;
+  }
+  // The row's text is the last row's, kept once.
+  void shareLastLabel() {
+    m_labelStart[m_row] = m_lastStart;
+    m_labelLength[m_row] = quint16(m_lastLength);
   }
   void storeLabel(QByteArrayView text);
   // The text of the row as the last row's text.

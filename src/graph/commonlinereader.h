@@ -14,9 +14,10 @@
 // once (SSSE3): the line with each digit as '0' is its shape (the places
 // of its quotes, commas, points and minus signs, and the text's other
 // characters), and a small table keeps, for each shape met, where its text
-// ends and how to gather its digits into four numbers. It gives the row the reading rules give for such
-// a line (the same rounding: the digits as a whole number divided by an exact
-// power of ten); LogReader reads every other line by the rules.
+// ends and how to gather its digits into four numbers. It gives the row the
+// reading rules give for such a line (the same rounding: the digits as a
+// whole number divided by an exact power of ten); LogReader reads every
+// other line by the rules.
 class CommonLineReader {
 public:
   // off: no line is read here (on a processor without SSSE3 it is off too).

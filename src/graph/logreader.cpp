@@ -1,9 +1,9 @@
 #include "graph/logreader.h"
 
 #include "core/decimalnumber.h"
-#include "memory/largeblocks.h"
 #include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
+#include "memory/largeblocks.h"
 
 #include <QFile>
 #include <algorithm>
@@ -209,8 +209,8 @@ private:
   QFile* m_file = nullptr;
   QString m_path;
   const FileHoles* m_holes = nullptr;
-  // A block that is kept for the next read: a fresh megabyte is some
-  // hundreds of page faults.
+  // A block that is kept for the next read: fresh memory costs a page
+  // fault a page.
   std::vector<char, LargeBlockAllocator<char>> m_buffer;
   const char* m_begin;
   const char* m_end;

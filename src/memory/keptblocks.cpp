@@ -9,9 +9,7 @@ void* KeptBlocks::take(std::size_t bytes) {
   for (std::size_t i = m_count; i-- > 0;) {
     if (m_blocks[i].bytes != bytes) continue;
     void* const block = m_blocks[i].block;
-    for (std::size_t j = i + 1; j < m_count; ++j) m_blocks[j - 1] = m_blocks[j];
-    --m_count;
-    m_bytes -= bytes;
+    removeAt(i);
     return block;
   }
   return nullptr;
@@ -35,7 +33,11 @@ std::size_t KeptBlocks::keptBytes() const {
 
 void KeptBlocks::releaseOldest() {
   m_release(m_blocks[0].block);
-  m_bytes -= m_blocks[0].bytes;
-  for (std::size_t j = 1; j < m_count; ++j) m_blocks[j - 1] = m_blocks[j];
+  removeAt(0);
+}
+
+void KeptBlocks::removeAt(std::size_t i) {
+  m_bytes -= m_blocks[i].bytes;
+  for (std::size_t j = i + 1; j < m_count; ++j) m_blocks[j - 1] = m_blocks[j];
   --m_count;
 }

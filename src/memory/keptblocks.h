@@ -38,6 +38,8 @@ private:
   static constexpr std::size_t MostBlocks = 8;
 
   void releaseOldest();
+  // Forgets the i-th block, keeping the others in order.
+  void removeAt(std::size_t i);
 
   mutable std::mutex m_mutex;
   std::size_t m_capacity;
