@@ -92,6 +92,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The soak, thirty days of periods, is the longest test under the
 # sanitizers (some four minutes of processor time): it starts first and
 # runs beside the rest of the tier.
+# Two ctest runs at once would both write the test lists that some programs
+# make when their tests are first listed, and one could read the other's
+# half-written file: the lists are made once, here, before either starts.
+(cd build-sanitized && ctest -N >/dev/null)
 (cd build-sanitized && ctest --output-on-failure -R '^Soak\.') >build-sanitized/soak.log 2>&1 &
 soak=$!
 # Each unit test program runs whole (KELVORAS_UNIT_PER_PROGRAM): under the
