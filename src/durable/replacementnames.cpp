@@ -1,5 +1,7 @@
 #include "durable/replacementnames.h"
 
+#include "durable/wholefile.h"
+
 #include <cstdio>
 #include <system_error>
 
@@ -7,6 +9,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A mark no one gives a file by hand: a dated backup such as
+// Probe.ini.20261214 must never pass for a leftover.
+constexpr char Mark[] = ".~kelvoras-";
+constexpr std::size_t MarkLength = sizeof Mark - 1;
 constexpr std::size_t DigitCount = 8;
 
 template <class Char>
@@ -14,13 +20,14 @@ bool isLowerHexDigit(Char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
 }
 
-// `name` is `targetName`, a point and eight lowercase hexadecimal digits.
+// `name` is `targetName`, the mark and eight lowercase hexadecimal digits.
 template <class Char>
 bool isReplacementName(const std::basic_string<Char>& name, const std::basic_string<Char>& targetName) {
-  if (name.size() != targetName.size() + 1 + DigitCount || name.compare(0, targetName.size(), targetName) != 0 ||
-      name[targetName.size()] != Char('.'))
+  if (name.size() != targetName.size() + MarkLength + DigitCount || name.compare(0, targetName.size(), targetName) != 0)
     return false;
-  for (std::size_t i = targetName.size() + 1; i < name.size(); ++i)
+  for (std::size_t i = 0; i < MarkLength; ++i)
+    if (name[targetName.size() + i] != Char(Mark[i])) return false;
+  for (std::size_t i = targetName.size() + MarkLength; i < name.size(); ++i)
     if (!isLowerHexDigit(name[i])) return false;
   return true;
 }
@@ -28,12 +35,12 @@ bool isReplacementName(const std::basic_string<Char>& name, const std::basic_str
 }  // namespace
 
 std::string replacementSuffix(std::uint32_t number) {
-  char suffix[1 + DigitCount + 1];
-  std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(number));
+  char suffix[MarkLength + DigitCount + 1];
+  std::snprintf(suffix, sizeof suffix, "%s%08x", Mark, unsigned(number));
   return suffix;
 }
 
-void removeReplacementsBeside(const fs::path& target) {
+void removeLeftoverReplacements(const fs::path& target) {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const auto targetName = target.filename().native();
   std::error_code error;

@@ -38,12 +38,14 @@ public:
 // Null when `path` names something other than a regular file or no new file
 // can be made beside it. On POSIX a link is followed, so the file it names
 // is replaced, and an existing file keeps its permissions. The new file is
-// named as the file replaced, a point and eight hexadecimal digits.
+// named as the file replaced, ".~kelvoras-" and eight hexadecimal digits.
 std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::path& path);
 
 // Removes the new files that replacements of `path` left behind when the
 // program ended before their commit (a crash, a kill during the flush):
-// regular files beside the file replaced (on POSIX, beside the file a link
-// leads to) named as it, a point and eight lowercase hexadecimal digits.
-// Nothing else is touched. For start-up, before the program writes the file.
+// regular files in the folder of `path` itself named as it, ".~kelvoras-"
+// and eight lowercase hexadecimal digits. Nothing else is touched, and no
+// link is followed: a leftover beside the file a link leads to stays, as
+// that folder is not the program's own. For start-up, before the program
+// writes the file.
 void removeLeftoverReplacements(const std::filesystem::path& path);

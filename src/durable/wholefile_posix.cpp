@@ -118,7 +118,3 @@ std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::pat
   if (existed && ::fchmod(fd, status.st_mode & 07777) != 0) return nullptr;
   return replacement;
 }
-
-void removeLeftoverReplacements(const std::filesystem::path& path) {
-  if (const std::optional<std::string> replaced = replacedFile(path)) removeReplacementsBeside(*replaced);
-}

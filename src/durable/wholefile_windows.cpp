@@ -96,7 +96,3 @@ std::unique_ptr<FileReplacement> beginFileReplacement(const std::filesystem::pat
   }
   return nullptr;
 }
-
-void removeLeftoverReplacements(const std::filesystem::path& path) {
-  removeReplacementsBeside(path);
-}

@@ -272,52 +272,82 @@ TEST_F(DurableFileTest, AReplacementDroppedBeforeItsCommitLeavesTheOldFileAlone)
 }
 
 // What a replacement killed before its commit leaves: its new file, under
-// the name it took, which the next start removes; every file named
-// otherwise, and what is no regular file, stays.
+// the name it took, which the next start removes. Every name a user could
+// give, a dated backup above all, survives any number of starts, and so does
+// what is no regular file.
 TEST_F(DurableFileTest, LeftoversOfReplacementsAreRemovedAndNothingElse) {
-  put(path("settings.ini"), "old");
+  put(path("Probe.ini"), "old");
   fs::path taken;
   {
-    const std::unique_ptr<FileReplacement> replacement = beginFileReplacement(path("settings.ini"));
+    const std::unique_ptr<FileReplacement> replacement = beginFileReplacement(path("Probe.ini"));
     ASSERT_TRUE(replacement);
     for (const fs::path& entry : entries())
-      if (entry != path("settings.ini")) taken = entry;
+      if (entry != path("Probe.ini")) taken = entry;
   }
   ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(taken.filename().string().rfind("Probe.ini.~kelvoras-", 0), 0u) << taken.string();
   put(taken, "new, not yet committed");  // as a kill during the flush leaves it
-  const std::vector<const char*> leftovers = {"settings.ini.0123abcd", "settings.ini.ffffffff", "settings.ini.00000000"};
-  const std::vector<const char*> kept = {
-      "settings.ini.0123abc",   "settings.ini.0123abcde", "settings.ini.0123ABCF", "settings.ini.0123abcg",
-      "settings.ini.bak",       "settings.ini.tmp",       "settings.ini0123abcd",  "xsettings.ini.0123abcd",
-      "other.ini.0123abcd",     "settings.ini.1234-5.tmp", "settings.ini.0123abc "};
-  for (const char* name : leftovers) put(path(name), "left");
-  for (const char* name : kept) put(path(name), "mine");
-  ASSERT_TRUE(fs::create_directory(path("settings.ini.01234567")));
-  put(path("settings.ini.01234567") / "inside", "x");
 
-  removeLeftoverReplacements(path("settings.ini"));
+  struct Name {
+    const char* name;
+    bool leftover;
+  };
+  const Name names[] = {
+      {"Probe.ini.~kelvoras-0123abcd", true},
+      {"Probe.ini.~kelvoras-ffffffff", true},
+      {"Probe.ini.~kelvoras-00000000", true},
+      {"Probe.ini.20261214", false},  // a dated backup made by hand
+      {"ProbePanel1.ini.20261214", false},
+      {"Probe.ini.0123abcd", false},
+      {"Probe.ini.00000000", false},
+      {"Probe.ini.~kelvoras-0123abc", false},
+      {"Probe.ini.~kelvoras-0123abcde", false},
+      {"Probe.ini.~kelvoras-0123ABCE", false},  // unlike any leftover on a system that ignores case
+      {"Probe.ini.~kelvoras-0123abcg", false},
+      {"Probe.ini.~kelvoras0123abcd", false},
+      {"Probe.ini~kelvoras-0123abcd", false},
+      {"Probe.ini.bak", false},
+      {"Probe.ini.tmp", false},
+      {"Probe.ini~", false},
+      {"xProbe.ini.~kelvoras-0123abcd", false},
+      {"Other.ini.~kelvoras-0123abcd", false},
+      {"Probe.ini.~kelvoras-0123abc ", false},
+  };
+  for (const Name& row : names) put(path(row.name), "mine");
+  ASSERT_TRUE(fs::create_directory(path("Probe.ini.~kelvoras-01234567")));
+  put(path("Probe.ini.~kelvoras-01234567") / "inside", "x");
 
-  EXPECT_FALSE(fs::exists(taken)) << taken.string();
-  for (const char* name : leftovers) EXPECT_FALSE(fs::exists(path(name))) << name;
-  for (const char* name : kept) EXPECT_EQ(contents(path(name)), "mine") << name;
-  EXPECT_TRUE(fs::is_directory(path("settings.ini.01234567")));
-  EXPECT_EQ(contents(path("settings.ini")), "old");
-  removeLeftoverReplacements(path("missing") / "settings.ini");  // no folder: nothing to do
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    removeLeftoverReplacements(path("Probe.ini"));
+    EXPECT_FALSE(fs::exists(taken)) << taken.string();
+    for (const Name& row : names) {
+      SCOPED_TRACE(row.name);
+      if (row.leftover)
+        EXPECT_FALSE(fs::exists(path(row.name)));
+      else
+        EXPECT_EQ(contents(path(row.name)), "mine");
+    }
+    EXPECT_TRUE(fs::is_directory(path("Probe.ini.~kelvoras-01234567")));
+    EXPECT_EQ(contents(path("Probe.ini")), "old");
+  }
+  removeLeftoverReplacements(path("missing") / "Probe.ini");  // no folder: nothing to do
 }
 
 #ifndef _WIN32
-// Through a link, the leftovers stand beside the file it leads to, where the
-// replacement made them; a link of the leftovers' shape is no leftover.
-TEST_F(DurableFileTest, LeftoversBesideTheFileALinkLeadsToAreRemoved) {
+// The sweep stays in the folder of the settings file and follows no link:
+// neither the folder a settings link leads to nor a link of the leftovers'
+// shape loses anything.
+TEST_F(DurableFileTest, NoLeftoverIsRemovedThroughALink) {
   ASSERT_TRUE(fs::create_directory(path("real")));
-  put(path("real") / "settings.ini", "old");
-  fs::create_symlink("real/settings.ini", path("settings.ini"));
-  put(path("real") / "settings.ini.89abcdef", "left");
+  put(path("real") / "Probe.ini", "old");
+  fs::create_symlink("real/Probe.ini", path("Probe.ini"));
+  put(path("real") / "Probe.ini.~kelvoras-89abcdef", "elsewhere");
   put(path("other.ini"), "mine");
-  fs::create_symlink("other.ini", path("real") / "settings.ini.0badf00d");
-  removeLeftoverReplacements(path("settings.ini"));
-  EXPECT_FALSE(fs::exists(path("real") / "settings.ini.89abcdef"));
-  EXPECT_TRUE(fs::is_symlink(path("real") / "settings.ini.0badf00d"));
+  fs::create_symlink("other.ini", path("Probe.ini.~kelvoras-0badf00d"));
+  removeLeftoverReplacements(path("Probe.ini"));
+  EXPECT_EQ(contents(path("real") / "Probe.ini.~kelvoras-89abcdef"), "elsewhere");
+  EXPECT_TRUE(fs::is_symlink(path("Probe.ini.~kelvoras-0badf00d")));
   EXPECT_EQ(contents(path("other.ini")), "mine");
 }
 #endif

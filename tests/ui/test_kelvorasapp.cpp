@@ -183,11 +183,13 @@ TEST_F(KelvorasAppTest, StartUpCreatesThePrintViewHiddenAndNoOtherWindowOrFile) 
 }
 
 // A settings save killed during its flush leaves its new file beside the
-// settings file; the next start removes it, and nothing else.
+// settings file; the next start removes it, and nothing else: a dated backup
+// made by hand stays.
 TEST_F(KelvorasAppTest, StartUpRemovesWhatASettingsSaveLeftBehind) {
   writeFile("Probe.ini", basicSettingsFile(20, "07:30"));
-  const QStringList leftovers = {"Probe.ini.1a2b3c4d", "ProbePanel1.ini.00ff00ff"};
-  const QStringList kept = {"Probe.ini.bak", "Probe.ini.1a2b3c4", "ProbeWeb.ini.1a2b3c4d", "Other.ini.1a2b3c4d"};
+  const QStringList leftovers = {"Probe.ini.~kelvoras-1a2b3c4d", "ProbePanel1.ini.~kelvoras-00ff00ff"};
+  const QStringList kept = {"Probe.ini.bak",      "Probe.ini.20261214",         "ProbePanel1.ini.20261214",
+                            "Probe.ini.1a2b3c4d", "ProbeWeb.ini.~kelvoras-1a2b3c4d", "Other.ini.~kelvoras-1a2b3c4d"};
   for (const QString& name : leftovers + kept) writeFile(name, "\"half\",\"written\"\r\n");
   start();
   for (const QString& name : leftovers) EXPECT_FALSE(QFileInfo::exists(path(name))) << name.toStdString();
