@@ -35,6 +35,10 @@ std::optional<GrafData> ChartImages::rowsOf(const FileInFolder& file) const {
   return chartData(*bytes);
 }
 
+bool ChartImages::mayDraw(qint64 nowMs) const {
+  return !m_drawsPaidMs || *m_drawsPaidMs - nowMs < DrawWindowMs;
+}
+
 int ChartImages::widthFor(int requested) {
   const int clamped = std::clamp(requested, MinWidth, MaxWidth);
   return (clamped + WidthStep / 2) / WidthStep * WidthStep;
@@ -55,15 +59,15 @@ ChartImages::Result ChartImages::png(const QString& day, int width, const std::a
     if (cached->stamp == stamp) return {Outcome::Image, cached->png};
   }
 
-  const qint64 now = m_monotonicMs();
-  if (m_lastDrawMs && now - *m_lastDrawMs < MinDrawGapMs) {
+  if (!mayDraw(m_monotonicMs())) {
     if (cached != m_images.end()) return {Outcome::Image, cached->png};
     return {Outcome::Busy, {}};
   }
   const std::optional<GrafData> rows = rowsOf(*file);
   if (!rows) return {Outcome::NoDayFile, {}};
   Image image{day, width, caption, stamp, m_painter.png(*rows, width, caption)};
-  m_lastDrawMs = m_monotonicMs();
+  const qint64 drawnMs = m_monotonicMs();
+  m_drawsPaidMs = std::max(m_drawsPaidMs.value_or(drawnMs), drawnMs) + MinDrawGapMs;
   ++m_draws;
   if (cached != m_images.end()) m_images.erase(cached);
   m_images.push_front(image);

@@ -14,9 +14,12 @@ class HeldRows;
 // The chart images of day files, drawn at most once per change of the day
 // file and width, and kept in a small cache (the latest MaxImages). Widths
 // are taken in steps within limits, so clients cannot ask for a new image
-// per pixel. Drawing runs on the event loop that also samples, so a new
-// image is drawn at most once per MinDrawGapMs; a request that comes sooner
-// gets the image drawn before the day file changed, or is told to retry.
+// per pixel. Drawing runs on the event loop that also samples: requests
+// that come together (a reload, a second tab, several clients) are drawn in
+// turn, up to MaxDrawsTogether at once; over time a new image is drawn at
+// most once per MinDrawGapMs, so a burst holds the loop for a few draws and
+// a steady stream of requests takes a small share of it. Past that a request gets the image drawn before the
+// day file changed, or is told to retry.
 class ChartImages {
 public:
   static constexpr int MinWidth = 300;
@@ -25,6 +28,9 @@ public:
   static constexpr int DefaultWidth = 800;
   static constexpr int MaxImages = 16;
   static constexpr qint64 MinDrawGapMs = 100;
+  static constexpr int MaxDrawsTogether = 8;
+  // The most drawing time owed: as many gaps as draws may come together.
+  static constexpr qint64 DrawWindowMs = MaxDrawsTogether * MinDrawGapMs;
 
   enum class Outcome { Image, NoDayFile, Busy };
   struct Result {
@@ -61,6 +67,10 @@ private:
   std::function<qint64()> m_monotonicMs;
   const HeldRows* m_held;
   std::list<Image> m_images;  // the latest used first
-  std::optional<qint64> m_lastDrawMs;
+  // Whether a new image may be drawn now: each draw is paid for by a gap of
+  // MinDrawGapMs, and draws not yet paid for may come to MaxDrawsTogether.
+  bool mayDraw(qint64 nowMs) const;
+
+  std::optional<qint64> m_drawsPaidMs;  // when the draws so far are paid for; none before the first
   int m_draws = 0;
 };

@@ -45,10 +45,14 @@ QByteArray MetricsText::of(const WebFacts& facts) {
   w.sample("kelvoras_info",
            label("program", facts.programName) + ',' + label("version", facts.version), "1");
 
-  w.family("kelvoras_value", "gauge", "The latest value of each probe, as the panel sent it.");
+  w.family("kelvoras_value", "gauge",
+           "The latest value of each probe, as the panel sent it, while read within the last two sampling periods.");
   for (int k = 1; k <= 4; ++k) {
     const WebFacts::Value& v = facts.values[k - 1];
-    if (!v.value) continue;
+    // A value no longer known is absent, not repeated: Prometheus then
+    // marks the series stale, and nothing alerts on what the probe read
+    // before it fell silent.
+    if (!facts.isCurrent(v)) continue;
     w.sample("kelvoras_value",
              label("probe", QStringLiteral("V%1").arg(k, 2, 10, QLatin1Char('0'))) + ',' +
                  label("label", v.label),
@@ -57,8 +61,9 @@ QByteArray MetricsText::of(const WebFacts& facts) {
 
   w.family("kelvoras_last_reply_timestamp_seconds", "gauge",
            "When the panel last sent a value, in seconds since 1970; 0 before the first.");
+  const QDateTime lastReply = facts.lastReply();
   w.sample("kelvoras_last_reply_timestamp_seconds", {},
-           QByteArray::number(facts.lastReply.isValid() ? facts.lastReply.toSecsSinceEpoch() : 0));
+           QByteArray::number(lastReply.isValid() ? lastReply.toSecsSinceEpoch() : 0));
 
   w.family("kelvoras_link_up", "gauge", "1 while the panel answers, 0 after an error or before the first answer.");
   w.sample("kelvoras_link_up", {}, flag(facts.linkUp()));

@@ -18,6 +18,12 @@ QString NowJson::cssColour(BgrColour colour) {
       .arg(blue, 2, 16, QLatin1Char('0'));
 }
 
+namespace {
+QJsonValue secondsOrNull(std::optional<qint64> seconds) {
+  return seconds ? QJsonValue(*seconds) : QJsonValue(QJsonValue::Null);
+}
+}  // namespace
+
 QByteArray NowJson::of(const WebFacts& facts) {
   QJsonArray values;
   for (int k = 1; k <= 4; ++k) {
@@ -28,13 +34,16 @@ QByteArray NowJson::of(const WebFacts& facts) {
         {"value", v.value ? QJsonValue(shortNumber(*v.value)) : QJsonValue(QJsonValue::Null)},
         {"readout", v.readout},
         {"colour", cssColour(ReadoutColours[k - 1])},
+        {"age", secondsOrNull(facts.ageSeconds(v))},
+        {"current", facts.isCurrent(v)},
     });
   }
   QJsonArray outputs;
   for (int k = 1; k <= 8; ++k)
     outputs.append(QJsonObject{{"output", k}, {"label", facts.outputs[k - 1].label},
                                {"on", facts.outputs[k - 1].on}});
-  const bool replied = facts.lastReply.isValid();
+  const QDateTime lastReply = facts.lastReply();
+  const bool replied = lastReply.isValid();
   const QJsonObject now{
       {"program", facts.programName},
       {"version", facts.version},
@@ -43,11 +52,13 @@ QByteArray NowJson::of(const WebFacts& facts) {
       {"status", QJsonObject{{"text", statusCaption(facts.status)},
                              {"colour", cssColour(statusColour(facts.status))},
                              {"linkUp", facts.linkUp()}}},
-      {"lastReply", replied ? QJsonValue(facts.lastReply.toString(Qt::ISODate)) : QJsonValue()},
-      {"lastReplyEpoch", replied ? QJsonValue(facts.lastReply.toSecsSinceEpoch()) : QJsonValue()},
+      {"lastReply", replied ? QJsonValue(lastReply.toString(Qt::ISODate)) : QJsonValue()},
+      {"lastReplyEpoch", replied ? QJsonValue(lastReply.toSecsSinceEpoch()) : QJsonValue()},
+      {"lastReplyAge", secondsOrNull(facts.secondsSince(lastReply))},
       {"samplingRunning", facts.samplingRunning},
       {"sTime", facts.sTime},
       {"periodSeconds", facts.periodSeconds()},
+      {"currentSeconds", facts.currentSeconds()},
       {"outputs", outputs},
       {"countingSince", facts.countingSince.toString(Qt::ISODate)},
       {"linesWritten", qint64(facts.linesWritten)},

@@ -64,6 +64,7 @@ const headers = token ? { Authorization: "Bearer " + token } : {};
 const byId = (id) => document.getElementById(id);
 let chartKey = "";
 let latest = null;
+let answeredAt = 0;  // performance.now() when latest came
 
 function withToken(url) {
   return token ? url + (url.includes("?") ? "&" : "?") + "token=" + encodeURIComponent(token) : url;
@@ -76,16 +77,20 @@ function ago(seconds) {
   return Math.round(seconds / 86400) + " days ago";
 }
 
-// A value older than two sampling periods, or read before sampling
-// stopped, is no longer current: its readout is dimmed and tells its age.
+// The program tells each age by its own clock when it answers; until the
+// next answer they grow by the time since, on the browser's steady clock,
+// so a browser whose clock is set otherwise still tells them right.
+// A value the program no longer holds current (not read within the last
+// two sampling periods, or read before sampling stopped) is dimmed and
+// tells its age, each readout by its own.
 function showAge() {
   if (!latest) return;
-  const age = latest.lastReplyEpoch == null ? null : Date.now() / 1000 - latest.lastReplyEpoch;
-  const old = age != null && (!latest.samplingRunning || age > 2 * latest.periodSeconds);
+  const since = (performance.now() - answeredAt) / 1000;
   byId("lastReply").textContent = latest.lastReply
-      ? latest.lastReply.replace("T", " ") + (age != null ? " (" + ago(age) + ")" : "") : "none yet";
+      ? latest.lastReply.replace("T", " ") + " (" + ago(latest.lastReplyAge + since) + ")" : "none yet";
   latest.values.forEach((v, i) => {
-    const stale = old && v.value != null;
+    const age = v.age == null ? null : v.age + since;
+    const stale = age != null && (!v.current || age > latest.currentSeconds);
     byId("lblTemp" + (i + 1)).classList.toggle("stale", stale);
     byId("age" + (i + 1)).textContent = stale ? "read " + ago(age) : "";
   });
@@ -122,6 +127,7 @@ function show(now) {
     state.appendChild(word);
   });
   latest = now;
+  answeredAt = performance.now();
   showAge();
   const chart = byId("chart");
   // Drawn no wider than shown, so its texts are never shrunk below their

@@ -39,7 +39,9 @@ void WebSnapshot::readShared() const {
   const qint64 second = m_clock.msecsSinceEpoch() / 1000;
   if (second == m_daySecond) return;
   m_daySecond = second;
-  take(m_facts.today, m_clock.now().toString(QStringLiteral("yyMMdd")));
+  const QDateTime now = m_clock.now();
+  take(m_facts.at, now.addMSecs(-now.time().msec()));
+  take(m_facts.today, now.toString(QStringLiteral("yyMMdd")));
 }
 
 void WebSnapshot::setReadout(int k, const QString& text) {
@@ -48,8 +50,9 @@ void WebSnapshot::setReadout(int k, const QString& text) {
 }
 
 void WebSnapshot::setValue(int k, float value) {
-  m_facts.values.at(k - 1).value = value;
-  m_facts.lastReply = m_clock.now();
+  WebFacts::Value& v = m_facts.values.at(k - 1);
+  v.value = value;
+  v.readAt = m_clock.now();
   ++m_version;
 }
 

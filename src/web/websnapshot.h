@@ -12,8 +12,9 @@ struct Module1;
 // The facts the web view serves, kept up to date from what the panel link,
 // the panel settings and the daily log report, plus what is read from the
 // shared state when asked (the labels, STime, whether sampling runs, the
-// day). Every report and every change read from the shared state gives a
-// new version.
+// day) and the clock's second, by which every value's age is counted.
+// Every report, every change read from the shared state and every new
+// second gives a new version.
 class WebSnapshot : public FactsSource {
 public:
   WebSnapshot(const Module1& state, std::function<bool()> samplingRunning, const Clock& clock,
@@ -30,9 +31,9 @@ public:
   void countLogLine(bool written);
 
 private:
-  // Takes in what is read from the shared state and the clock's day, a new
-  // version for each that changed. A reader sees the facts as const, so
-  // what this refreshes is mutable.
+  // Takes in what is read from the shared state and the clock's second and
+  // day, a new version for each that changed. A reader sees the facts as
+  // const, so what this refreshes is mutable.
   void readShared() const;
   template <typename T>
   void take(T& fact, const T& now) const;
@@ -42,7 +43,7 @@ private:
   const Clock& m_clock;
   mutable WebFacts m_facts;
   mutable quint64 m_version = 1;
-  // The second since 1970 in which the day was last read: a day begins on a
-  // whole second, so within one the day stays as read.
+  // The second since 1970 in which the clock was last read: ages count in
+  // whole seconds and a day begins on one, so within it both stay as read.
   mutable qint64 m_daySecond = -1;
 };

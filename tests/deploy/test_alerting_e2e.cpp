@@ -1,10 +1,14 @@
-// A site of two panels watched by a real Prometheus and Alertmanager with
-// the files of deploy/, every minute of the rules made a second and the
-// intervals made short: a panel unplugged is told to the site's webhook as
-// its link down and its log silent, for that panel alone, and as resolved
-// once plugged back.
+// The site's alerting with a real Prometheus and Alertmanager and the files
+// of deploy/, every minute of the rules made a second (the value alerts'
+// wait made half a minute) and the intervals made short: a panel unplugged
+// is told to the site's webhook as its link down alone, for that panel
+// alone, and as resolved once plugged back; its values, no longer known,
+// end in Prometheus before any value alert fires on them. Alertmanager, sent
+// alerts directly, holds back a panel's value and log-silent alerts while
+// its link or its program is down.
 #include "deployfolder.h"
 #include "serverprocess.h"
+#include "toolrun.h"
 #include "webhookreceiver.h"
 
 #include "httpexchange.h"
@@ -24,6 +28,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -58,6 +63,24 @@ QByteArray port(quint16 number) {
   return "'127.0.0.1:" + QByteArray::number(number) + "'";
 }
 
+// Alertmanager on the loopback with the shipped configuration, its waits
+// made a second and its webhook the receiver's.
+std::unique_ptr<ServerProcess> startAlertmanager(const QTemporaryDir& work, const WebhookReceiver& receiver,
+                                                 quint16 listenPort) {
+  EXPECT_TRUE(writeFile(work.filePath("alertmanager.yml"),
+                        rewritten(Deploy + "/alertmanager/alertmanager.yml",
+                                  {{"group_wait: 30s", "group_wait: 1s"},
+                                   {"group_interval: 5m", "group_interval: 1s"},
+                                   {"http://127.0.0.1:9095/", "http://127.0.0.1:" + QByteArray::number(receiver.port()) + "/"}})));
+  const QString alertmanager = QStandardPaths::findExecutable("prometheus-alertmanager");
+  EXPECT_FALSE(alertmanager.isEmpty()) << "scripts/install-deps.sh --test installs prometheus-alertmanager";
+  return std::make_unique<ServerProcess>(
+      alertmanager, QStringList{"--config.file=" + work.filePath("alertmanager.yml"),
+                                "--storage.path=" + work.filePath("alertmanager-data"),
+                                QStringLiteral("--web.listen-address=127.0.0.1:%1").arg(listenPort),
+                                "--cluster.listen-address=", "--log.level=warn"});
+}
+
 // The alerts of that name in one notification, with the status each has.
 QList<QJsonObject> alertsNamed(const QJsonObject& notification, const QString& name) {
   QList<QJsonObject> alerts;
@@ -66,15 +89,26 @@ QList<QJsonObject> alertsNamed(const QJsonObject& notification, const QString& n
   return alerts;
 }
 
-TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
+// Every alert of every notification received, as "alertname panel status".
+QStringList everyAlertTold(const WebhookReceiver& receiver) {
+  QStringList told;
+  for (const QJsonObject& notification : receiver.notifications())
+    for (const QJsonValue& alert : notification["alerts"].toArray()) {
+      const QJsonObject labels = alert.toObject()["labels"].toObject();
+      told.append(labels["alertname"].toString() + ' ' + labels["panel"].toString() + ' ' +
+                  alert.toObject()["status"].toString());
+    }
+  return told;
+}
+
+TEST(Site, AnUnpluggedPanelIsToldAsItsLinkDownAloneAndAsResolvedWhenPluggedBack) {
   const QString prometheus = QStandardPaths::findExecutable("prometheus");
-  const QString alertmanager = QStandardPaths::findExecutable("prometheus-alertmanager");
   ASSERT_FALSE(prometheus.isEmpty()) << "scripts/install-deps.sh --test installs prometheus";
-  ASSERT_FALSE(alertmanager.isEmpty()) << "scripts/install-deps.sh --test installs prometheus-alertmanager";
   QTemporaryDir work;
   WebhookReceiver receiver;
 
   // Two programs sampling every 9 s, each beside its panel, with the token.
+  // A value is current for two periods, 18 s.
   const std::array<QString, 2> panelNames{"boiler-room", "greenhouse"};
   std::array<ProgramRun, 2> panels;
   std::array<quint16, 2> webPorts{};
@@ -95,17 +129,17 @@ TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
     }, Waited)) << i;
 
   const quint16 alertmanagerPort = freePort();
-  ASSERT_TRUE(writeFile(work.filePath("alertmanager.yml"),
-                        rewritten(Deploy + "/alertmanager/alertmanager.yml",
-                                  {{"group_wait: 30s", "group_wait: 1s"},
-                                   {"group_interval: 5m", "group_interval: 1s"},
-                                   {"http://127.0.0.1:9095/", "http://127.0.0.1:" + QByteArray::number(receiver.port()) + "/"}})));
-  ServerProcess alerts(alertmanager, {"--config.file=" + work.filePath("alertmanager.yml"),
-                                      "--storage.path=" + work.filePath("alertmanager-data"),
-                                      QStringLiteral("--web.listen-address=127.0.0.1:%1").arg(alertmanagerPort),
-                                      "--cluster.listen-address=", "--log.level=warn"});
+  const std::unique_ptr<ServerProcess> alerts = startAlertmanager(work, receiver, alertmanagerPort);
 
-  ASSERT_TRUE(writeFile(work.filePath("kelvoras-rules.yml"), minutesAsSeconds(Deploy + "/prometheus/kelvoras-rules.yml")));
+  // The value alerts wait 30 s, longer than a value stays current: the
+  // simulated boiler-room's V01 (about 20) is below its low limit (40), so
+  // its alert is pending from the first scrape and would fire during the
+  // unplug on a value the program still exported, read before it.
+  QByteArray rules = minutesAsSeconds(Deploy + "/prometheus/kelvoras-rules.yml");
+  const QByteArray valueWait = "for: 2s\n        labels:\n          severity: warning";
+  EXPECT_EQ(rules.count(valueWait), 2);
+  rules.replace(valueWait, "for: 30s\n        labels:\n          severity: warning");
+  ASSERT_TRUE(writeFile(work.filePath("kelvoras-rules.yml"), rules));
   ASSERT_TRUE(writeFile(work.filePath("kelvoras-limits.yml"), readFile(Deploy + "/prometheus/kelvoras-limits.yml")));
   ASSERT_TRUE(writeFile(work.filePath("kelvoras.token"), "siteToken7\n"));
   ASSERT_TRUE(writeFile(work.filePath("prometheus.yml"),
@@ -131,9 +165,16 @@ TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
   // Both targets scraped with the token, each under its panel's name.
   ASSERT_TRUE(ProgramRun::waitUntil([&] { return query("kelvoras_link_up{job=\"kelvoras\"} == 1").size() == 2; }, Waited))
       << scraper.output().constData();
-  EXPECT_TRUE(alerts.running()) << alerts.output().constData();
+  EXPECT_TRUE(alerts->running()) << alerts->output().constData();
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(query(QStringLiteral("up{panel=\"%1\",instance=\"127.0.0.1:%2\"}").arg(panelNames[i]).arg(webPorts[i])).size(), 1);
+  const QString boilerValueAlerts =
+      QStringLiteral("ALERTS{panel=\"boiler-room\",alertname=~\"KelvorasValue.*|KelvorasLogSilent\"}");
+  ASSERT_TRUE(ProgramRun::waitUntil([&] {
+    return query("ALERTS{panel=\"boiler-room\",alertname=\"KelvorasValueLow\",alertstate=\"pending\"}").size() == 1;
+  }, Waited));
+  QElapsedTimer sincePending;
+  sincePending.start();
 
   // The first notification that told the alert with that status, as sent.
   auto told = [&](const QString& name, const QString& status) -> QByteArray {
@@ -145,35 +186,84 @@ TEST(Site, AnUnpluggedPanelIsToldForItAloneAndAsResolvedWhenPluggedBack) {
   QElapsedTimer step;
   step.start();
   panels[0].signalPanel(SIGUSR1);
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return query("kelvoras_value{panel=\"boiler-room\"}").isEmpty(); }, Waited));
+  std::printf("unplugged: boiler-room's values gone after %.1f s\n", double(step.elapsed()) / 1000);
+  EXPECT_EQ(query("kelvoras_value{panel=\"greenhouse\"}").size(), 4);
   ASSERT_TRUE(ProgramRun::waitUntil([&] { return !told("KelvorasLinkDown", "firing").isEmpty(); }, Waited))
-      << scraper.output().constData() << alerts.output().constData();
+      << scraper.output().constData() << alerts->output().constData();
   std::printf("unplugged: link down received after %.1f s\n%s\n", double(step.elapsed()) / 1000,
               told("KelvorasLinkDown", "firing").constData());
-  // The program writes no line while its panel is away: three periods on,
-  // that is told as well.
-  ASSERT_TRUE(ProgramRun::waitUntil([&] { return !told("KelvorasLogSilent", "firing").isEmpty(); }, Waited));
-  std::printf("unplugged: no log line received after %.1f s\n", double(step.elapsed()) / 1000);
+  // Past the time the value alert would have fired and been sent (30 s
+  // pending, a second to evaluate, a second to send): nothing but the link.
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return sincePending.elapsed() > 33000; }, Waited));
+  EXPECT_TRUE(query(boilerValueAlerts).isEmpty()) << QJsonDocument(query(boilerValueAlerts)).toJson().constData();
+  EXPECT_EQ(everyAlertTold(receiver).join(", ").toStdString(), "KelvorasLinkDown boiler-room firing");
 
   step.restart();
   panels[0].signalPanel(SIGUSR2);
-  ASSERT_TRUE(ProgramRun::waitUntil([&] {
-    return !told("KelvorasLinkDown", "resolved").isEmpty() && !told("KelvorasLogSilent", "resolved").isEmpty();
-  }, Waited));
-  std::printf("plugged back: both resolved after %.1f s\n%s\n", double(step.elapsed()) / 1000,
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return !told("KelvorasLinkDown", "resolved").isEmpty(); }, Waited));
+  std::printf("plugged back: link down resolved after %.1f s\n%s\n", double(step.elapsed()) / 1000,
               told("KelvorasLinkDown", "resolved").constData());
-
-  // Every alert told, firing or resolved, was boiler-room's.
-  QStringList names;
-  for (const QJsonObject& notification : receiver.notifications())
-    for (const QJsonValue& alert : notification["alerts"].toArray()) {
-      const QJsonObject labels = alert.toObject()["labels"].toObject();
-      names.append(labels["alertname"].toString());
-      EXPECT_EQ(labels["panel"].toString(), panelNames[0]) << QJsonDocument(notification).toJson().constData();
-    }
-  EXPECT_GE(names.count("KelvorasLinkDown"), 2) << names.join(' ').toStdString();
-  EXPECT_GE(names.count("KelvorasLogSilent"), 2) << names.join(' ').toStdString();
+  // Each value current again once its probe has answered.
+  EXPECT_TRUE(ProgramRun::waitUntil([&] { return query("kelvoras_value{panel=\"boiler-room\"}").size() == 4; }, Waited));
+  EXPECT_EQ(everyAlertTold(receiver).join(", ").toStdString(),
+            "KelvorasLinkDown boiler-room firing, KelvorasLinkDown boiler-room resolved");
   EXPECT_EQ(QJsonDocument::fromJson(told("KelvorasLinkDown", "firing"))["alerts"][0]["annotations"]["summary"].toString(),
             "Panel boiler-room: link down");
+}
+
+// Alerts sent to Alertmanager as Prometheus would: boiler-room's link is
+// down, greenhouse's program is not reached, cellar is up. Of the value
+// and log-silent alerts of all three, only cellar's are sent; a failed log
+// write is a fault of its own and is sent for boiler-room too.
+TEST(Site, AlertmanagerHoldsBackAPanelsValueAndLogAlertsWhileItIsDown) {
+  const QString amtool = QStandardPaths::findExecutable("amtool");
+  ASSERT_FALSE(amtool.isEmpty()) << "amtool comes with prometheus-alertmanager (scripts/install-deps.sh --test)";
+  QTemporaryDir work;
+  WebhookReceiver receiver;
+  const quint16 alertmanagerPort = freePort();
+  const std::unique_ptr<ServerProcess> alertmanager = startAlertmanager(work, receiver, alertmanagerPort);
+  const QString url = QStringLiteral("--alertmanager.url=http://127.0.0.1:%1").arg(alertmanagerPort);
+  const std::array<QString, 3> instances{"a:8080", "b:8080", "c:8080"};
+  const std::array<QString, 3> panels{"boiler-room", "greenhouse", "cellar"};
+  auto add = [&](const QString& name, int panel) {
+    return ToolRun::of(amtool, {url, "alert", "add", "alertname=" + name, "job=kelvoras",
+                                "instance=" + instances[panel], "panel=" + panels[panel]});
+  };
+
+  // The causes first, as they would be: Prometheus sends an alert once it
+  // fires, and a panel's value alerts keep coming while its link is down.
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return add("KelvorasLinkDown", 0).exitCode == 0; }, Waited))
+      << alertmanager->output().constData();
+  ASSERT_EQ(add("KelvorasTargetDown", 1).exitCode, 0);
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return everyAlertTold(receiver).size() == 2; }, Waited));
+
+  struct Case {
+    const char* alert;
+    int panel;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"KelvorasValueHigh", 0, false}, {"KelvorasValueLow", 0, false}, {"KelvorasLogSilent", 0, false},
+      {"KelvorasLogWriteFailed", 0, true},
+      {"KelvorasValueHigh", 1, false}, {"KelvorasValueLow", 1, false}, {"KelvorasLogSilent", 1, false},
+      {"KelvorasValueHigh", 2, true},  {"KelvorasValueLow", 2, true},  {"KelvorasLogSilent", 2, true},
+  };
+  QStringList expected{"KelvorasLinkDown boiler-room firing", "KelvorasTargetDown greenhouse firing"};
+  for (const Case& c : cases) {
+    ASSERT_EQ(add(c.alert, c.panel).exitCode, 0) << c.alert;
+    if (c.sent) expected.append(QStringLiteral("%1 %2 firing").arg(c.alert, panels[c.panel]));
+  }
+  // Each alert and panel is a group of its own, each sent a second after
+  // its first alert: the last sent ones came together with any held back.
+  ASSERT_TRUE(ProgramRun::waitUntil([&] { return everyAlertTold(receiver).size() >= expected.size(); }, Waited));
+  QElapsedTimer more;
+  more.start();
+  ProgramRun::waitUntil([&] { return more.elapsed() > 3000; }, Waited);
+  QStringList told = everyAlertTold(receiver);
+  told.sort();
+  expected.sort();
+  EXPECT_EQ(told.join(", ").toStdString(), expected.join(", ").toStdString());
 }
 
 }  // namespace

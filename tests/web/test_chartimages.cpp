@@ -1,11 +1,19 @@
 // Chart images: drawn once per change of the day file and width, kept in a
-// bounded cache, and never drawn back to back.
+// bounded cache, drawn in turn for requests that come together up to a
+// bound, and past it answered from the cache or as busy.
+#include "httpexchange.h"
 #include "webfixture.h"
 
 #include "graph/heldrows.h"
 #include "durable/nativepath.h"
+#include "testsupport/waituntil.h"
+#include "web/webserver.h"
 
+#include <QTcpSocket>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,16 +40,69 @@ TEST_F(ChartCache, DrawsOncePerChangeOfTheDayFile) {
   EXPECT_EQ(f.painter.calls, 2);
 }
 
-TEST_F(ChartCache, WithinTheGapGivesTheImageBeforeTheChangeOrBusy) {
+// Requests that come together are each drawn, up to MaxDrawsTogether
+// within the window; past it a request gets the image drawn before its day
+// file changed, or Busy. Over time a new image comes once per gap.
+TEST_F(ChartCache, RequestsTogetherAreDrawnInTurnUpToTheBound) {
   f.writeLog("240305.txt", TwoRows);
   f.writeLog("240301.txt", TwoRows);
-  ASSERT_EQ(draw("240305").outcome, ChartImages::Outcome::Image);
+  for (int i = 0; i < ChartImages::MaxDrawsTogether; ++i) {
+    SCOPED_TRACE(i);
+    const int width = ChartImages::MinWidth + i * ChartImages::WidthStep;
+    EXPECT_EQ(draw("240305", width).png, "rows=3 width=" + QByteArray::number(width) + " 05.03.2024 Boiler");
+  }
+  EXPECT_EQ(f.painter.calls, ChartImages::MaxDrawsTogether);
   f.writeLog("240305.txt", TwoRows + "\"08:20\",1,1,1,1\r\n");
-  EXPECT_EQ(draw("240305").png, "rows=3 width=800 05.03.2024 Boiler");
+  EXPECT_EQ(draw("240305", ChartImages::MinWidth).png, "rows=3 width=300 05.03.2024 Boiler");
   EXPECT_EQ(draw("240301").outcome, ChartImages::Outcome::Busy);
-  EXPECT_EQ(f.painter.calls, 1);
+  EXPECT_EQ(f.painter.calls, ChartImages::MaxDrawsTogether);
+
+  // A gap on, one draw of the burst is paid for: one draw more.
   later();
-  EXPECT_EQ(draw("240301").outcome, ChartImages::Outcome::Image);
+  EXPECT_EQ(draw("240301").png, "rows=3 width=800 01.03.2024 Boiler");
+  EXPECT_EQ(draw("240305", ChartImages::MinWidth).png, "rows=3 width=300 05.03.2024 Boiler");
+  // The whole burst paid for: draws come again.
+  f.clockMs += ChartImages::DrawWindowMs;
+  EXPECT_EQ(draw("240305", ChartImages::MinWidth).png, "rows=4 width=300 05.03.2024 Boiler");
+}
+
+// Through the server: charts asked at once on several connections are all
+// answered with an image, in turn; one past the bound gets 503.
+TEST(ChartQueue, ConcurrentRequestsAllGetAnImageAndOnePastTheBoundIsBusy) {
+  RouterFixture f;
+  f.facts.values[0].label = QStringLiteral("Boiler");
+  f.writeLog("240305.txt", TwoRows);
+  WebServer server(f.router);
+  ASSERT_TRUE(server.start(QHostAddress::LocalHost, 0));
+  std::vector<std::unique_ptr<QTcpSocket>> clients;
+  for (int i = 0; i <= ChartImages::MaxDrawsTogether; ++i) {
+    clients.push_back(std::make_unique<QTcpSocket>());
+    clients.back()->connectToHost(QHostAddress::LocalHost, server.port());
+  }
+  ASSERT_TRUE(waitUntil([&] {
+    return std::all_of(clients.begin(), clients.end(),
+                       [](const auto& c) { return c->state() == QAbstractSocket::ConnectedState; });
+  }));
+  for (int i = 0; i < int(clients.size()); ++i)
+    clients[i]->write(HttpExchange::get("/chart.png?day=240305&width=" +
+                                        QByteArray::number(ChartImages::MinWidth + i * ChartImages::WidthStep)));
+  std::vector<QByteArray> answers(clients.size());
+  ASSERT_TRUE(waitUntil([&] {
+    bool all = true;
+    for (size_t i = 0; i < clients.size(); ++i) {
+      answers[i] += clients[i]->readAll();
+      all = all && answers[i].contains("\r\n\r\n") && (answers[i].endsWith("Boiler") || answers[i].endsWith("again\n"));
+    }
+    return all;
+  }));
+  int images = 0;
+  int busy = 0;
+  for (const QByteArray& answer : answers) {
+    images += answer.startsWith("HTTP/1.1 200 OK\r\n") && answer.contains("Content-Type: image/png\r\n");
+    busy += answer.startsWith("HTTP/1.1 503 Service Unavailable\r\n") && answer.contains("Retry-After: 1\r\n");
+  }
+  EXPECT_EQ(images, ChartImages::MaxDrawsTogether);
+  EXPECT_EQ(busy, 1);
 }
 
 TEST_F(ChartCache, WidthsAreTakenInStepsWithinLimits) {

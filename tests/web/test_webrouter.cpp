@@ -226,8 +226,11 @@ TEST(Router, ChartOfTodayUnlessADayIsGiven) {
 
 TEST(Router, NowAndMetricsShowTheCurrentFacts) {
   RouterFixture f;
-  f.facts.values[0] = {QStringLiteral("Boiler:"), 21.7f, QStringLiteral("21.7")};
+  f.facts.at = QDateTime::fromSecsSinceEpoch(1709626032);
+  f.facts.values[0] = {QStringLiteral("Boiler:"), 21.7f, QStringLiteral("21.7"), f.facts.at};
   f.facts.status = {LinkState::Answered, LinkState::Answered};
+  f.facts.samplingRunning = true;
+  f.facts.sTime = 10;
   const WebResponse now = f.get("/api/now");
   ASSERT_EQ(now.status, 200);
   EXPECT_EQ(now.contentType, "application/json");

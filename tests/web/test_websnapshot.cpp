@@ -9,6 +9,7 @@
 #include "web/websnapshot.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -30,7 +31,7 @@ TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
   EXPECT_EQ(facts.programName, "Probe");
   EXPECT_EQ(facts.values[0].readout, "--");
   EXPECT_FALSE(facts.values[0].value);
-  EXPECT_FALSE(facts.lastReply.isValid());
+  EXPECT_FALSE(facts.lastReply().isValid());
   EXPECT_EQ(facts.outputs[7].label, "Out8");
 
   clock.advanceSeconds(42);
@@ -54,7 +55,9 @@ TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
   EXPECT_EQ(facts.values[0].label, "Renamed:");
   EXPECT_EQ(facts.values[1].value, 22.5f);
   EXPECT_EQ(facts.values[1].readout, "22,5");
-  EXPECT_EQ(facts.lastReply, clock.now());
+  EXPECT_EQ(facts.values[1].readAt, clock.now());
+  EXPECT_FALSE(facts.values[0].readAt.isValid());
+  EXPECT_EQ(facts.lastReply(), clock.now());
   EXPECT_TRUE(facts.linkUp());
   EXPECT_TRUE(facts.outputs[2].on);
   EXPECT_EQ(facts.outputs[2].label, "Pump");
@@ -67,8 +70,41 @@ TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
   EXPECT_EQ(facts.today, clock.now().toString("yyMMdd"));
 }
 
-// Every change, reported or read from the shared state, gives bodies made
-// anew; without one the same bytes are served again, not made again.
+// Each probe keeps its own time of reading: one that stops answering while
+// the others answer is no longer current two periods after its last reply,
+// and the others stay so.
+TEST(WebSnapshot, EachProbeAgesByItsOwnReading) {
+  Module1 state;
+  state.STime = 10;  // a period of 18 s: current for 36 s
+  FakeClock clock;
+  WebSnapshot snapshot(state, [] { return true; }, clock, QStringLiteral("Probe"));
+  const QDateTime start = clock.now();
+  for (int k = 1; k <= 4; ++k) snapshot.setValue(k, 20.0f + float(k));
+  clock.advanceSeconds(20);
+  for (int k = 2; k <= 4; ++k) snapshot.setValue(k, 20.0f + float(k));
+  clock.advanceSeconds(17);
+
+  const WebFacts facts = snapshot.facts();
+  EXPECT_EQ(facts.values[0].readAt, start);
+  EXPECT_EQ(facts.ageSeconds(facts.values[0]), 37);
+  EXPECT_FALSE(facts.isCurrent(facts.values[0]));
+  for (int k = 2; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(facts.ageSeconds(facts.values[k - 1]), 17);
+    EXPECT_TRUE(facts.isCurrent(facts.values[k - 1]));
+  }
+  EXPECT_EQ(facts.lastReply(), start.addSecs(20));
+  const QByteArray metrics = MetricsText::of(facts);
+  EXPECT_FALSE(metrics.contains("probe=\"V01\""));
+  EXPECT_TRUE(metrics.contains("kelvoras_value{probe=\"V02\",label=\"\"} 22\n"));
+  const QJsonObject now = QJsonDocument::fromJson(NowJson::of(facts)).object();
+  EXPECT_EQ(now["values"].toArray()[0].toObject()["age"].toInt(), 37);
+  EXPECT_EQ(now["values"].toArray()[3].toObject()["age"].toInt(), 17);
+}
+
+// Every change, reported or read from the shared state, and every new
+// second (by which ages count) gives bodies made anew; without one the same
+// bytes are served again, not made again.
 TEST(WebSnapshot, BodiesFollowEveryChangeAndAreKeptBetween) {
   Module1 state;
   state.STime = 10;
@@ -96,6 +132,7 @@ TEST(WebSnapshot, BodiesFollowEveryChangeAndAreKeptBetween) {
       {"label", [&] { state.Naziv4 = QStringLiteral("Flue:"); }},
       {"STime", [&] { state.STime = 20; }},
       {"sampling stopped", [&] { running = false; }},
+      {"a second later", [&] { clock.advanceSeconds(1); }},
   };
   QByteArray now = bodies.nowJson();
   QByteArray metrics = bodies.metrics();
@@ -110,7 +147,7 @@ TEST(WebSnapshot, BodiesFollowEveryChangeAndAreKeptBetween) {
     metrics = bodies.metrics();
   }
 
-  clock.advanceSeconds(5);
+  clock.set(clock.now().addMSecs(999));
   EXPECT_EQ(bodies.nowJson().constData(), now.constData());
   EXPECT_EQ(bodies.metrics().constData(), metrics.constData());
   EXPECT_EQ(QJsonDocument::fromJson(now).object()["today"].toString(), "240306");

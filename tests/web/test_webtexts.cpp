@@ -1,4 +1,5 @@
-// What /api/now and /metrics say, and that Prometheus' own checker takes it.
+// What /api/now and /metrics say, when a value counts as current, and that
+// Prometheus' own checker takes the metrics.
 #include "web/metricstext.h"
 #include "web/nowjson.h"
 
@@ -11,16 +12,18 @@
 
 namespace {
 
+// Sampling every 18 s, so a value is current for 36 s: V01 to V03 read
+// within them, V04 one second past them.
 WebFacts sampleFacts() {
   WebFacts facts;
   facts.programName = QStringLiteral("Probe");
   facts.version = QStringLiteral("1.0.0");
-  facts.values[0] = {QStringLiteral("Boiler \"A\":"), 21.7f, QStringLiteral("21,7")};
-  facts.values[1] = {QStringLiteral("back\\slash"), -4.0f, QStringLiteral("-4")};
-  facts.values[2] = {QStringLiteral("two\nlines"), 1e-3f, QStringLiteral("0,001")};
-  facts.values[3] = {QStringLiteral("Čelik"), std::nullopt, QStringLiteral("--")};
+  facts.at = QDateTime::fromSecsSinceEpoch(1709626037);
+  facts.values[0] = {QStringLiteral("Boiler \"A\":"), 21.7f, QStringLiteral("21,7"), facts.at.addSecs(-5)};
+  facts.values[1] = {QStringLiteral("back\\slash"), -4.0f, QStringLiteral("-4"), facts.at.addSecs(-36)};
+  facts.values[2] = {QStringLiteral("two\nlines"), 1e-3f, QStringLiteral("0,001"), facts.at.addSecs(-20)};
+  facts.values[3] = {QStringLiteral("Čelik"), 7.0f, QStringLiteral("7"), facts.at.addSecs(-37)};
   facts.status = {LinkState::NoAnswer, LinkState::NoAnswer};
-  facts.lastReply = QDateTime::fromSecsSinceEpoch(1709626032);
   facts.samplingRunning = true;
   facts.sTime = 10;
   facts.outputs[2] = {QStringLiteral("Pump"), true};
@@ -41,15 +44,68 @@ TEST(NowJson, HoldsTheFactsAsShown) {
   EXPECT_EQ(values[0].toObject()["colour"].toString(), "#ff0000");
   EXPECT_EQ(values[1].toObject()["colour"].toString(), "#00ffff");
   EXPECT_EQ(values[2].toObject()["value"].toDouble(), 0.001);
-  EXPECT_TRUE(values[3].toObject()["value"].isNull());
+  EXPECT_EQ(values[0].toObject()["age"].toInt(), 5);
+  EXPECT_TRUE(values[0].toObject()["current"].toBool());
+  EXPECT_EQ(values[1].toObject()["age"].toInt(), 36);
+  EXPECT_TRUE(values[1].toObject()["current"].toBool());
+  // Past two periods: still shown as read, told as no longer current.
+  EXPECT_EQ(values[3].toObject()["value"].toDouble(), 7.0);
+  EXPECT_EQ(values[3].toObject()["age"].toInt(), 37);
+  EXPECT_FALSE(values[3].toObject()["current"].toBool());
   EXPECT_EQ(now["status"].toObject()["colour"].toString(), "#ffc0ff");
   EXPECT_FALSE(now["status"].toObject()["linkUp"].toBool());
   EXPECT_EQ(now["lastReplyEpoch"].toInteger(), 1709626032);
+  EXPECT_EQ(now["lastReplyAge"].toInt(), 5);
   EXPECT_EQ(now["periodSeconds"].toInt(), 18);
+  EXPECT_EQ(now["currentSeconds"].toInt(), 36);
   EXPECT_TRUE(now["outputs"].toArray()[2].toObject()["on"].toBool());
   EXPECT_FALSE(now["outputs"].toArray()[3].toObject()["on"].toBool());
   EXPECT_EQ(now["writeFailures"].toInt(), 3);
   EXPECT_EQ(now["today"].toString(), "240305");
+}
+
+TEST(NowJson, AgesAreNullBeforeTheFirstReply) {
+  WebFacts facts;
+  facts.at = QDateTime::fromSecsSinceEpoch(1709626037);
+  const QJsonObject now = QJsonDocument::fromJson(NowJson::of(facts)).object();
+  EXPECT_TRUE(now["lastReplyAge"].isNull());
+  EXPECT_TRUE(now["values"].toArray()[0].toObject()["age"].isNull());
+  EXPECT_FALSE(now["values"].toArray()[0].toObject()["current"].toBool());
+}
+
+// A value is current while read within two sampling periods of a running
+// cycle; its age counts on the program's clock.
+TEST(WebFacts, AValueIsCurrentForTwoPeriodsWhileSamplingRuns) {
+  struct Case {
+    const char* name;
+    int sTime;
+    bool running;
+    std::optional<int> readSecondsAgo;  // none: never read
+    bool current;
+    std::optional<qint64> age;
+  };
+  const Case cases[] = {
+      {"just read", 10, true, 0, true, 0},
+      {"two periods old", 10, true, 36, true, 36},
+      {"a second past two periods", 10, true, 37, false, 37},
+      {"an hour old with a long period", 3600, true, 3600, true, 3600},
+      {"never read", 10, true, std::nullopt, false, std::nullopt},
+      {"sampling stopped", 10, false, 0, false, 0},
+      {"STime 0", 0, true, 0, false, 0},
+      {"read after the clock was set back", 10, true, -60, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebFacts facts;
+    facts.sTime = c.sTime;
+    facts.samplingRunning = c.running;
+    facts.at = QDateTime::fromSecsSinceEpoch(1709626037);
+    facts.values[1].value = 21.5f;
+    if (c.readSecondsAgo) facts.values[1].readAt = facts.at.addSecs(-*c.readSecondsAgo);
+    EXPECT_EQ(facts.isCurrent(facts.values[1]), c.current);
+    EXPECT_EQ(facts.ageSeconds(facts.values[1]), c.age);
+    EXPECT_EQ(MetricsText::of(facts).contains("kelvoras_value{probe=\"V02\""), c.current);
+  }
 }
 
 TEST(NowJson, ColoursAreCssColours) {
@@ -58,7 +114,7 @@ TEST(NowJson, ColoursAreCssColours) {
   EXPECT_EQ(NowJson::cssColour(Colours::ButtonFace), "#f0f0f0");
 }
 
-TEST(MetricsText, EscapesLabelsAndOmitsProbesNotHeard) {
+TEST(MetricsText, EscapesLabelsAndOmitsProbesNotCurrent) {
   const QByteArray text = MetricsText::of(sampleFacts());
   EXPECT_TRUE(text.contains("kelvoras_value{probe=\"V01\",label=\"Boiler \\\"A\\\":\"} 21.7\n"));
   EXPECT_TRUE(text.contains("kelvoras_value{probe=\"V02\",label=\"back\\\\slash\"} -4\n"));

@@ -79,6 +79,11 @@ QJsonValue BrowserPage::evaluate(const QString& expression) {
   return result["result"]["value"];
 }
 
+QImage BrowserPage::screenshot() {
+  const QJsonObject result = call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}});
+  return QImage::fromData(QByteArray::fromBase64(result["data"].toString().toLatin1()), "PNG");
+}
+
 QJsonObject BrowserPage::call(const QString& method, const QJsonObject& params) {
   const int id = ++m_lastId;
   m_socket.sendTextMessage(

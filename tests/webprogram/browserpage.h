@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
@@ -22,6 +23,9 @@ public:
   // The value of a JavaScript expression in the page (a promise is awaited);
   // an undefined value when the browser did not answer.
   QJsonValue evaluate(const QString& expression);
+  // The whole page as the browser painted it, one pixel a CSS pixel; a null
+  // image when the browser did not answer.
+  QImage screenshot();
 
 private:
   // Sends one DevTools command and waits for its result.
