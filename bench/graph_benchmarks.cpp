@@ -373,8 +373,8 @@ int runLiveRefreshChild(const QString& day, int lines, int periods) {
   for (int p = 0; p < periods; ++p) period();
   const double cpuMs = processorMs() - cpuStart;
   const double ms = double(timer.nsecsElapsed()) / 1e6;
-  // The file's lines without the column names, and the empty row.
-  if (screen.rowCount() != lines + periods) return 1;
+  // A row a line of the file, and the empty row.
+  if (screen.rowCount() != lines + periods + 1) return 1;
   std::printf("%.3f %.3f %.3f %.1f %.1f\n", ms / periods, cpuMs / periods, firstLoadMs, baseline, peakRssMb());
   return 0;
 }

@@ -1,7 +1,8 @@
 // Arbitrary file bytes through the log reader.
 // Properties: a file either fails as a whole or gives rows of four value
 // columns followed by one empty row; every cell is a finite number or empty;
-// the lines read at once give exactly the rows the reading rules give.
+// the lines read at once give exactly the rows the reading rules give, and
+// so does a whole log, its first line included.
 #include "graph/cautodata4p.h"
 #include "graph/grafreaderror.h"
 #include "graph/logreader.h"
@@ -38,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* const bytes = reinterpret_cast<const char*>(data);
   if (!sameCells(scan(bytes, bytes + size, LogReader::Reading::Fast),
                  scan(bytes, bytes + size, LogReader::Reading::ByRulesOnly))) {
+    std::abort();
+  }
+  const QByteArrayView whole(bytes, qsizetype(size));
+  if (!sameCells(LogReader(4, LogReader::Reading::Fast).readLog(whole),
+                 LogReader(4, LogReader::Reading::ByRulesOnly).readLog(whole))) {
     std::abort();
   }
 

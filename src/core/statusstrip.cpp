@@ -28,6 +28,7 @@ StatusStrip::StatusStrip(QString programFolder, QObject* parent)
 
 void StatusStrip::setTodaysFile(const QString& path) {
   m_todaysFile = samePath(path);
+  if (m_unreadableFile == m_todaysFile) m_unreadableFile.clear();
   changed();
 }
 
@@ -38,8 +39,9 @@ void StatusStrip::setShownFile(const QString& path) {
   changed();
 }
 
-void StatusStrip::setFileUnreadable(const QString& path) {
+void StatusStrip::setFileUnreadable(const QString& path, const QString& problem) {
   m_unreadableFile = samePath(path);
+  m_unreadableProblem = problem;
   changed();
 }
 
@@ -138,7 +140,8 @@ QString StatusStrip::text() const {
   const QString reading = readingNotice();
   if (!reading.isEmpty()) notices.append(reading);
   if (!m_unreadableFile.isEmpty())
-    notices.append(QStringLiteral("File could not be read: ") + fileName(m_unreadableFile));
+    notices.append(QStringLiteral("File could not be read: ") + fileName(m_unreadableFile) + QStringLiteral(" (") +
+                   m_unreadableProblem + QLatin1Char(')'));
   if (!m_shownFile.isEmpty()) {
     if (m_shownFile == m_todaysFile)
       notices.append(QStringLiteral("Graph: today's file ") + fileName(m_shownFile));

@@ -23,13 +23,15 @@ public:
   // programFolder: pages kept inside it are named relative to it.
   explicit StatusStrip(QString programFolder = {}, QObject* parent = nullptr);
 
-  // The daily log's file, which the live refresh shows after every log line.
+  // The daily log's file, which the live refresh shows after every log line;
+  // a notice that it could not be read stands until then, when the refresh
+  // reads it again.
   void setTodaysFile(const QString& path);
   // The file the charts are pointed at (the graph window's LabelGrafSet3).
   void setShownFile(const QString& path);
-  // A file chosen to be shown could not be read; the notice stays until the
-  // chart shows another file.
-  void setFileUnreadable(const QString& path);
+  // A file to be shown could not be read, and what is wrong with it in a
+  // few words; the notice stays until the chart shows another file.
+  void setFileUnreadable(const QString& path, const QString& problem);
   // A page went to the printer `printer`, or into the PDF file at `path`.
   void setPagePrinted(const QString& printer);
   void setPageKept(const QString& path);
@@ -69,6 +71,7 @@ private:
   QString m_todaysFile;
   QString m_shownFile;
   QString m_unreadableFile;
+  QString m_unreadableProblem;
   QString readingNotice() const;
   QString shownFolder(const QString& folder) const;
 

@@ -5,16 +5,19 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 class FileHoles;
+class FileInFolder;
 
 // Reads one log file into the data matrix the charts show. A plain line
-// reader: the path names a file and nothing else.
+// reader: the path names a regular file and nothing else, opened within its
+// folder without waiting and never through a link.
 //
-// The first line is the list of column names and never a row, whatever it
-// holds: a first line cut by a crash hides nothing. Every later line that is
-// a record line becomes one row, in file order: column 0 the text of field 0
-// without its quotes, columns 1..colCount the numbers of fields 1..colCount
+// Every line that is a record line becomes one row, in file order, the first
+// line too: the program writes no line of column names, and one that another
+// tool wrote is no record line, so it is passed over as any such line is. A
+// row has column 0 the text of field 0 without its quotes, columns 1..colCount the numbers of fields 1..colCount
 // (a point as decimal separator); later fields are ignored. A line is passed
 // over when it has fewer than colCount + 1 fields, a value field that is
 // neither empty nor a number, or more bytes than a record line can have
@@ -25,29 +28,35 @@ class FileHoles;
 // taken as a line end too.
 //
 // The matrix has one empty row after the last data row. A file without data
-// rows (only its first line, or no line at all) leaves the shared matrix as
-// it was. The matrix keeps no memory reserved beyond its rows.
+// rows gives the empty matrix: never the rows of another file (yesterday's,
+// under today's name). The matrix keeps no memory reserved beyond its rows.
 class CAutoData4P {
 public:
   // holes: where a file's holes are, so that a run of zeros inside a line too
   // long to be a record line is not read; none known without it.
   explicit CAutoData4P(const FileHoles* holes = nullptr) : m_holes(holes) {}
 
-  // Reads the file at path and, when it holds a data row, replaces grafData
-  // by its rows. Returns a copy of grafData as it stands afterwards. Throws
-  // GrafReadError when the path is not a regular file (or a link to one) or
-  // the file cannot be read; grafData is then unchanged.
+  // Reads the file at path and replaces grafData by its rows. Returns a copy
+  // of grafData as it stands afterwards. Throws GrafReadError when the file
+  // cannot be opened (open) or read; grafData is then unchanged.
   GrafData GetGraf1(const QString& path, int colCount, GrafData& grafData) const;
 
+  // The log file at path, opened for reading. Throws GrafReadError, whose
+  // text says in a few words what is wrong with the file ("a pipe, not a
+  // regular file"), when it is no regular file or cannot be opened.
+  static std::unique_ptr<FileInFolder> open(const QString& path);
+
   // What one read of a file found: its rows as parse gives them, how far
-  // the read reached, and whether the last byte read ended a line.
+  // the read reached, and whether it ended at the start of a line.
   using FileRows = LogReader::FileRows;
-  // Reads the file at path; throws as GetGraf1 does.
-  FileRows readRows(const QString& path, int colCount) const;
+  // Reads the open file from its start; throws GrafReadError when it cannot
+  // be read.
+  FileRows readRows(const FileInFolder& file, int colCount) const;
 
   // Adds the record lines of bytes that followed a line end to rows read by
-  // this reader, so that rows stay what a read of the longer file gives:
-  // the new rows before the empty row.
+  // this reader (the empty matrix of a file without rows too), so that rows
+  // stay what a read of the longer file gives: the new rows before the
+  // empty row.
   static void appendLines(GrafData& rows, QByteArrayView bytes, int colCount);
 
   // The rows of a log file's bytes, with the empty row after them; an empty

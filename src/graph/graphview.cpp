@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/timer.h"
 #include "graph/chart.h"
+#include "graph/grafreaderror.h"
 #include "graph/timestretches.h"
 
 #include <algorithm>
@@ -13,6 +14,13 @@ namespace {
 const QString OpenTitle = QStringLiteral("Open");
 const QString OpenFilter = QStringLiteral("txt Files (*.txt)|*.txt");
 const QString PrintFilePrefix = QStringLiteral(" File:");
+
+// What a failed read says of the file.
+QString problemOf(const std::exception& failure) {
+  if (dynamic_cast<const GrafReadError*>(&failure)) return QString::fromUtf8(failure.what());
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return QStringLiteral("too big for the memory left");
+  return QStringLiteral("cannot be read");
+}
 }  // namespace
 
 GraphView::GraphView(GrafData& grafData, Chart& screen, Chart& print, Dialogs& dialogs,
@@ -42,6 +50,7 @@ void GraphView::showLoaded(const GrafData& data) {
   followRows();
   m_print.setData(data);
   m_print.setRowCount(m_screen.rowCount());
+  m_loadedFile = m_labelGrafSet3;
   emit printFileLabelChanged(PrintFilePrefix + m_labelGrafSet3);
 }
 
@@ -67,12 +76,24 @@ void GraphView::C_GrafUpisTrenutni() {
 void GraphView::refreshNow() {
   try {
     LoadGraf();
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // Runs after every log line, inside the serial receive event: a file that
     // cannot be read now is read again after the next line, and no message
-    // may interrupt an unattended program.
+    // box may interrupt an unattended program; the strip tells.
+    emit fileUnreadable(m_labelGrafSet3, problemOf(failure));
+    if (m_loadedFile != m_labelGrafSet3) showEmpty();
   }
   if (m_refreshTimer) m_refreshTimer->start();
+}
+
+void GraphView::showEmpty() {
+  m_grafData = GrafData();
+  try {
+    showLoaded(m_grafData);
+  } catch (const std::bad_alloc&) {
+    // An empty matrix takes next to nothing: the charts keep what they had
+    // and the strip has told why.
+  }
 }
 
 void GraphView::C_GrafUpias() {
@@ -85,20 +106,20 @@ void GraphView::C_GrafUpias() {
   GrafData data;
   try {
     data = m_held.GetGraf1(fileName, m_colCount, shared);
-  } catch (const std::exception&) {
+  } catch (const std::exception& failure) {
     // Not a log (GrafReadError), or too big for the memory left (bad_alloc):
     // either way the operator is told and the charts stay as they were.
-    emit fileUnreadable(fileName);
+    emit fileUnreadable(fileName, problemOf(failure));
     return;
   }
   m_grafData = shared;
   setLabelGrafSet3(fileName);
   try {
     showLoaded(data);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc& failure) {
     // The charts' points did not fit in the memory left: the operator is
     // told, as of a file that cannot be read.
-    emit fileUnreadable(fileName);
+    emit fileUnreadable(fileName, problemOf(failure));
   }
 }
 

@@ -80,9 +80,13 @@ public:
   // The rows of the file last loaded, for others who show it.
   const HeldRows& shownRows() const { return m_held; }
 
-  // The live refresh (the Click of C_GrafUpisTrenutni): LoadGraf, ending
-  // silently on any failure; run at once unless a refresh ran since the
-  // event loop was last free, else once at that moment.
+  // The live refresh (the Click of C_GrafUpisTrenutni): LoadGraf; run at
+  // once unless a refresh ran since the event loop was last free, else once
+  // at that moment. A file that cannot be read is reported through
+  // fileUnreadable, and sampling goes on: the next line refreshes again.
+  // The charts keep the rows of the file they show; of another file (the
+  // first refresh of a new day) they show nothing rather than the rows of
+  // the file before under the new name.
   void C_GrafUpisTrenutni();
 
   // Open a saved file (the Click of C_GrafUpias): the open dialog, then
@@ -104,14 +108,16 @@ signals:
   void scrollRangeChanged(int minimum, int maximum, int value);
   // Label1 or LabelGrafSet3 changed.
   void fileLabelsChanged();
-  // A file chosen in the open dialog could not be read; nothing changed.
-  void fileUnreadable(const QString& path);
+  // The file at path could not be read: problem says what is wrong with it,
+  // in a few words ("a pipe, not a regular file").
+  void fileUnreadable(const QString& path, const QString& problem);
 
 private:
   void refreshNow();
   void followRows();  // HScroll1's range after a load, a scroll or a new window size
   GrafData readShown();
   void showLoaded(const GrafData& data);
+  void showEmpty();  // the charts of a file without rows
 
   GrafData& m_grafData;
   Chart& m_screen;
@@ -124,6 +130,7 @@ private:
   QString m_labelGrafSet2 = QStringLiteral("4");
   QString m_label1;
   QString m_labelGrafSet3;
+  QString m_loadedFile;  // the file whose rows the charts show
   int m_colCount;
   int m_grafRows = 0;
   int m_hValue = HScrollInitialValue;

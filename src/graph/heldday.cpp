@@ -2,7 +2,6 @@
 
 #include "graph/cautodata4p.h"
 #include "graph/dailylog.h"
-#include "durable/nativepath.h"
 
 namespace {
 // Appends noted past this without a load (a view that is never refreshed)
@@ -26,13 +25,13 @@ void HeldDay::appended(const LogWrite& write) {
 bool HeldDay::catchUp(const FileIdentity& now) {
   Held& held = *m_held;
   FileIdentity version = held.version;
-  bool endsWithLineEnd = held.endsWithLineEnd;
+  bool endsAtLineStart = held.endsAtLineStart;
   for (const Append& append : m_appends) {
-    const bool justThisLine = append.before == version && endsWithLineEnd && sameFile(append.after, version) &&
+    const bool justThisLine = append.before == version && endsAtLineStart && sameFile(append.after, version) &&
                               append.after.size == version.size + std::uint64_t(append.line.size());
     if (!justThisLine) return false;
     version = append.after;
-    endsWithLineEnd = append.line.endsWith('\n');
+    endsAtLineStart = append.line.endsWith('\n');
   }
   if (!(now == version)) return false;
   if (!m_appends.empty()) {
@@ -42,28 +41,29 @@ bool HeldDay::catchUp(const FileIdentity& now) {
     CAutoData4P::appendLines(rows, lines, held.colCount);
     held.rows = rows;
     held.version = version;
-    held.endsWithLineEnd = endsWithLineEnd;
+    held.endsAtLineStart = endsAtLineStart;
     m_appends.clear();
   }
   return true;
 }
 
 GrafData HeldDay::GetGraf1(const QString& path, int colCount, GrafData& grafData) {
-  const std::filesystem::path native = nativePath(path);
-  const std::optional<FileIdentity> before = identityOf(native);
-  if (before && m_held && m_held->path == path && m_held->colCount == colCount && catchUp(*before)) {
+  // Opened every time, so that the identity is that of the file now at the
+  // name, taken from the open file itself.
+  const std::unique_ptr<FileInFolder> file = CAutoData4P::open(path);
+  const FileIdentity before = file->identity();
+  if (m_held && m_held->path == path && m_held->colCount == colCount && catchUp(before)) {
     grafData = m_held->rows;
     return grafData;
   }
   m_held.reset();
   m_appends.clear();
-  const CAutoData4P::FileRows read = CAutoData4P(m_holes).readRows(path, colCount);
-  if (read.rows.isEmpty()) return grafData;  // no data row: the shared matrix stays as it was
+  const CAutoData4P::FileRows read = CAutoData4P(m_holes).readRows(*file, colCount);
   grafData = read.rows;
   // Held only when nothing changed the file while it was read.
-  const std::optional<FileIdentity> after = identityOf(native);
-  if (before && after && *before == *after && std::uint64_t(read.bytes) == after->size)
-    m_held = Held{path, colCount, *after, read.rows, read.endsWithLineEnd};
+  const std::optional<FileIdentity> after = file->identityNow();
+  if (after && before == *after && std::uint64_t(read.bytes) == after->size)
+    m_held = Held{path, colCount, *after, read.rows, read.endsAtLineStart};
   return grafData;
 }
 

@@ -11,14 +11,16 @@ struct LogWrite;
 
 // The log file the graph view shows, as last read, with its rows: the read
 // of a load comes from memory while the file is still what the program last
-// read or wrote. A load reads the file when it is another file or column
-// count, or when its identity (volume, file, size, time of change) is not
-// the one the program last saw: another program appended to it, cut it back
-// or replaced it. The program's own lines (LogWrite) are added to the rows
-// held when the file's identity just before each of them was the one held
-// and the file grew by exactly that line after a line end; any other change
-// reads the file again. (A rewrite in place that keeps the size, within one
-// step of the file system's clock, keeps the identity too and goes unseen.)
+// read or wrote. Every load opens the file (CAutoData4P::open) and takes
+// its identity from the open file; it reads the file when it is another
+// file or column count, or when its identity (volume, file, size, time of
+// last change, time of change) is not the one the program last saw:
+// another program appended to it, rewrote it, cut it back or replaced it.
+// The program's own lines (LogWrite) are added to the rows held when the
+// file's identity just before each of them was the one held and the file
+// grew by exactly that line at a line start; any other change reads the
+// file again. The time of change, which no one can set back, tells a
+// rewrite of the same size with its time of last change set back.
 class HeldDay : public HeldRows {
 public:
   void setFileHoles(const FileHoles* holes) { m_holes = holes; }
@@ -38,7 +40,7 @@ private:
     int colCount;
     FileIdentity version;
     GrafData rows;  // the file's own rows: never a matrix kept from an earlier file
-    bool endsWithLineEnd;
+    bool endsAtLineStart;
   };
   struct Append {
     FileIdentity before;

@@ -5,7 +5,8 @@
 #include "graph/grafreaderror.h"
 #include "memory/largeblocks.h"
 
-#include <QFile>
+#include "durable/fileinfolder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -149,11 +150,6 @@ qint64 countLineFeeds(const char* p, const char* end) {
   return count;
 }
 
-[[noreturn]] void fail(const char* what, const QString& path, const QFile& file) {
-  throw GrafReadError(std::string(what) + ' ' + path.toStdString() + ": " +
-                      file.errorString().toStdString());
-}
-
 }  // namespace
 
 // The bytes of a log as the loop takes them: in memory whole, or a file read
@@ -163,8 +159,8 @@ class LogReader::Bytes {
 public:
   explicit Bytes(QByteArrayView bytes) : m_begin(bytes.data()), m_end(m_begin + bytes.size()) {}
 
-  Bytes(QFile& file, const QString& path, const FileHoles* holes)
-      : m_file(&file), m_path(path), m_holes(holes), m_buffer(std::size_t(ChunkBytes)), m_ended(false) {
+  Bytes(const FileInFolder& file, const FileHoles* holes)
+      : m_file(&file), m_holes(holes), m_buffer(std::size_t(ChunkBytes)), m_ended(false) {
     m_begin = m_end = m_buffer.data();
     more(m_begin);
   }
@@ -173,20 +169,25 @@ public:
   const char* end() const { return m_end; }
   // Whether end() is the end of the log.
   bool ended() const { return m_ended; }
-  bool endsWithLineEnd() const { return m_endsWithLineEnd; }
+  bool endsAtLineStart() const { return m_endsAtLineStart; }
   // How far a file's read has reached.
-  qint64 position() const { return m_file->pos(); }
+  qint64 position() const { return m_offset; }
   // The bytes from begin() to the end of the log, about.
-  qint64 bytesAhead() const { return (m_end - m_begin) + (m_file ? m_file->size() - m_file->pos() : 0); }
+  qint64 bytesAhead() const {
+    const qint64 size = m_file ? qint64(m_file->identity().size) : 0;
+    return (m_end - m_begin) + std::max<qint64>(size - m_offset, 0);
+  }
 
   // Keeps [from, end()) and reads what follows after it.
   void more(const char* from) {
     const qsizetype kept = m_end - from;
     std::memmove(m_buffer.data(), from, std::size_t(kept));
-    const qint64 n = m_file->read(m_buffer.data() + kept, ChunkBytes - kept);
-    if (n < 0) fail("cannot read", m_path, *m_file);
+    const std::int64_t n = m_file->readAt(std::uint64_t(m_offset), m_buffer.data() + kept,
+                                          std::size_t(ChunkBytes - kept));
+    if (n < 0) throw GrafReadError("cannot be read");
+    m_offset += n;
     m_ended = n == 0;
-    if (n > 0) m_endsWithLineEnd = m_buffer[kept + n - 1] == '\n';
+    if (n > 0) m_endsAtLineStart = m_buffer[kept + n - 1] == '\n';
     m_begin = m_buffer.data();
     m_end = m_begin + kept + n;
   }
@@ -194,11 +195,7 @@ public:
   // Lets go of the bytes held, which belong to a line that gives no row,
   // and reads on; the holes of a sparse file in such a line are not read.
   void dropAndMore() {
-    if (m_holes) {
-      const qint64 at = m_file->pos();
-      const qint64 data = m_holes->dataFrom(*m_file, at);
-      if (data > at && !m_file->seek(data)) fail("cannot read", m_path, *m_file);
-    }
+    if (m_holes) m_offset = std::max(m_offset, m_holes->dataFrom(*m_file, m_offset));
     more(m_end);
   }
 
@@ -206,16 +203,16 @@ private:
   static constexpr qsizetype ChunkBytes = 1 << 18;  // stays in the processor's cache
   static_assert(ChunkBytes > MaxLineBytes + 2, "a record line fits the buffer whole");
 
-  QFile* m_file = nullptr;
-  QString m_path;
+  const FileInFolder* m_file = nullptr;
   const FileHoles* m_holes = nullptr;
   // A block that is kept for the next read: fresh memory costs a page
   // fault a page.
   std::vector<char, LargeBlockAllocator<char>> m_buffer;
   const char* m_begin;
   const char* m_end;
+  qint64 m_offset = 0;
   bool m_ended = true;
-  bool m_endsWithLineEnd = false;
+  bool m_endsAtLineStart = true;  // nothing read yet: at the start of a line
 };
 
 LogReader::LogReader(int colCount, Reading reading)
@@ -223,12 +220,11 @@ LogReader::LogReader(int colCount, Reading reading)
       m_common(colCount, reading == Reading::Fast),
       m_values(std::size_t(std::max(colCount, 0))) {}
 
-void LogReader::read(Bytes& bytes, bool namesFirst, GrafData& matrix) {
+void LogReader::read(Bytes& bytes, GrafData& matrix) {
   GrafData::Appender rows(matrix);
   const char* p = bytes.begin();
-  // The line at p gives no row: the list of column names, whatever it
-  // holds, or a line found longer than a record line can be.
-  bool passingOver = namesFirst;
+  // The line at p gives no row: it was found longer than a record line can be.
+  bool passingOver = false;
   while (rows.rowCount() < MostRows) {
     if (!passingOver) {
       const char* const after = m_common.readRun(p, bytes.end(), rows, MostRows);
@@ -267,21 +263,21 @@ void LogReader::readByRules(const char* p, const char* contentEnd, GrafData::App
 
 void LogReader::readLines(const char* p, const char* end, GrafData& rows) {
   Bytes bytes(QByteArrayView(p, end - p));
-  read(bytes, false, rows);
+  read(bytes, rows);
 }
 
 GrafData LogReader::readLog(QByteArrayView bytes) {
   Bytes all(bytes);
   GrafData rows = matrixFor(all.begin(), all.end(), all.bytesAhead());
-  read(all, true, rows);
+  read(all, rows);
   return finish(rows);
 }
 
-LogReader::FileRows LogReader::readFile(QFile& file, const QString& path, const FileHoles* holes) {
-  Bytes chunks(file, path, holes);
+LogReader::FileRows LogReader::readFile(const FileInFolder& file, const FileHoles* holes) {
+  Bytes chunks(file, holes);
   GrafData rows = matrixFor(chunks.begin(), chunks.end(), chunks.bytesAhead());
-  read(chunks, true, rows);
-  return {finish(rows), chunks.position(), chunks.endsWithLineEnd()};
+  read(chunks, rows);
+  return {finish(rows), chunks.position(), chunks.endsAtLineStart()};
 }
 
 void LogReader::appendEmptyRow(GrafData& rows) {

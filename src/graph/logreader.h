@@ -5,12 +5,11 @@
 #include "graph/commonlinereader.h"
 
 #include <QByteArrayView>
-#include <QString>
 #include <limits>
 #include <vector>
 
 class FileHoles;
-class QFile;
+class FileInFolder;
 
 // The one reader of a log's lines, from bytes in memory or from a file read
 // in chunks, into rows.
@@ -44,32 +43,33 @@ public:
   // at a line start. Stops when rows holds MostRows rows.
   void readLines(const char* p, const char* end, GrafData& rows);
 
-  // The rows of a log's bytes, whose first line is the list of column names
-  // and never a row, with the empty row after them; an empty matrix when
-  // there is no data row. The matrix keeps no memory reserved beyond its rows.
+  // The rows of a log's bytes, its first line read as any other (the program
+  // writes no line of column names; such a line is no record line), with the
+  // empty row after them; an empty matrix when there is no data row. The
+  // matrix keeps no memory reserved beyond its rows.
   GrafData readLog(QByteArrayView bytes);
 
   // What one read of a file found: its rows as readLog gives them, how far
-  // the read reached, and whether the last byte read ended a line.
+  // the read reached, and whether it ended at the start of a line (nothing
+  // read, or a line end last).
   struct FileRows {
     GrafData rows;
     qint64 bytes = 0;
-    bool endsWithLineEnd = false;
+    bool endsAtLineStart = true;
   };
-  // Reads the open file from its position as readLog reads bytes. holes:
-  // where the file's holes are, jumped over inside a line too long to be a
-  // record line (none known without it). Throws GrafReadError, naming path,
-  // when the file cannot be read.
-  FileRows readFile(QFile& file, const QString& path, const FileHoles* holes);
+  // Reads the open file from its start as readLog reads bytes. holes: where
+  // the file's holes are, jumped over inside a line too long to be a record
+  // line (none known without it). Throws GrafReadError when the file cannot
+  // be read.
+  FileRows readFile(const FileInFolder& file, const FileHoles* holes);
 
   // Appends the empty row that ends a whole read.
   static void appendEmptyRow(GrafData& rows);
 
 private:
   class Bytes;
-  // The one loop: the lines of bytes into rows; namesFirst: the first line
-  // is the list of column names.
-  void read(Bytes& bytes, bool namesFirst, GrafData& rows);
+  // The one loop: the lines of bytes into rows.
+  void read(Bytes& bytes, GrafData& rows);
   // Reads the line [p, contentEnd) by the rules and appends it when it is a
   // record line.
   void readByRules(const char* p, const char* contentEnd, GrafData::Appender& rows);

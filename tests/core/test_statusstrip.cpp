@@ -123,13 +123,18 @@ TEST(StatusStrip, AFailedPageIsToldUntilAPageIsDelivered) {
 TEST(StatusStrip, AnUnreadableFileIsToldUntilTheChartShowsAnotherFile) {
   run({
       {"log line", logLine, TodayText},
-      {"unreadable choice", [](StatusStrip& s) { s.setFileUnreadable(LogFolder + "notes.txt"); },
-       "File could not be read: notes.txt" + Sep + TodayText},
-      {"next log line, same file", logLine, "File could not be read: notes.txt" + Sep + TodayText},
+      {"unreadable choice", [](StatusStrip& s) { s.setFileUnreadable(LogFolder + "notes.txt", "no such file"); },
+       "File could not be read: notes.txt (no such file)" + Sep + TodayText},
+      {"next log line, same file", logLine, "File could not be read: notes.txt (no such file)" + Sep + TodayText},
       {"a saved file shown", [](StatusStrip& s) { s.setShownFile(Saved); }, SavedText},
-      {"unreadable while a saved file is shown", [](StatusStrip& s) { s.setFileUnreadable("/x/240303.txt"); },
-       "File could not be read: 240303.txt" + Sep + SavedText},
+      {"unreadable while a saved file is shown",
+       [](StatusStrip& s) { s.setFileUnreadable("/x/240303.txt", "a folder, not a regular file"); },
+       "File could not be read: 240303.txt (a folder, not a regular file)" + Sep + SavedText},
       {"today's file returns", logLine, TodayText},
+      {"today's file unreadable at its refresh",
+       [](StatusStrip& s) { s.setFileUnreadable(Today, "a pipe, not a regular file"); },
+       "File could not be read: 261213.txt (a pipe, not a regular file)" + Sep + TodayText},
+      {"the next log line reads it again", logLine, TodayText},
   });
 }
 
@@ -139,11 +144,11 @@ TEST(StatusStrip, SaysThatSamplingIsStoppedFirst) {
       {"with the rest", [](StatusStrip& s) {
          s.setShownFile(Saved);
          s.setPagePrinted("Office");
-         s.setFileUnreadable("/x/bad.txt");
-       }, "Sampling stopped" + Sep + "File could not be read: bad.txt" + Sep + SavedText + Sep +
+         s.setFileUnreadable("/x/bad.txt", "no such file");
+       }, "Sampling stopped" + Sep + "File could not be read: bad.txt (no such file)" + Sep + SavedText + Sep +
               "Last page: printer Office"},
       {"running again", [](StatusStrip& s) { s.setSamplingStopped(false); },
-       "File could not be read: bad.txt" + Sep + SavedText + Sep + "Last page: printer Office"},
+       "File could not be read: bad.txt (no such file)" + Sep + SavedText + Sep + "Last page: printer Office"},
   });
 }
 

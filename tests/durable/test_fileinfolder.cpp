@@ -86,6 +86,36 @@ TEST_F(FileInFolderTest, RefusesALinkAndAPipeAtOnce) {
   EXPECT_FALSE(FileInFolder::open(log(), "link.txt", AnySize));
 }
 
+// A sparse file's stored bytes are found past its hole; a file without
+// holes has data wherever it is asked; past the last data there is only
+// the end.
+TEST_F(FileInFolderTest, FindsTheStoredBytesPastAHole) {
+  constexpr std::uint64_t Hole = std::uint64_t(64) << 20;
+  {
+    std::ofstream out(log() / "sparse.txt", std::ios::binary);
+    out << "head\r\n";
+    out.seekp(std::streamoff(Hole));
+    out << "tail\r\n";
+    ASSERT_TRUE(out.good());
+  }
+  fs::resize_file(log() / "sparse.txt", 2 * Hole);  // a hole up to the end too
+  put(log() / "dense.txt", std::string(3 << 20, 'x'));
+
+  const auto sparse = FileInFolder::open(log(), "sparse.txt", 2 * Hole);
+  ASSERT_TRUE(sparse);
+  EXPECT_EQ(sparse->dataFrom(0), 0u);
+  EXPECT_EQ(sparse->dataFrom(3), 3u);
+  const std::uint64_t tail = sparse->dataFrom(1 << 20);
+  // File systems keep whole blocks: the data is found at the block that holds it.
+  EXPECT_LE(tail, Hole);
+  EXPECT_GT(tail, Hole - (1 << 20));
+  EXPECT_EQ(sparse->dataFrom(Hole + (8 << 20)), 2 * Hole);
+
+  const auto dense = FileInFolder::open(log(), "dense.txt", AnySize * 4);
+  ASSERT_TRUE(dense);
+  EXPECT_EQ(dense->dataFrom(2 << 20), std::uint64_t(2) << 20);
+}
+
 TEST_F(FileInFolderTest, FollowsALinkedFolderButNotALinkedFile) {
   put(log() / "240305.txt", "day");
   fs::create_directory_symlink(log(), m_dir / "linkedlog");

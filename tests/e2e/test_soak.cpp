@@ -134,15 +134,9 @@ protected:
     };
     if (graph.LabelGrafSet3() != dayFile) mismatch("file shown " + graph.LabelGrafSet3());
     if (graph.Label1() != logFolder) mismatch("start folder " + graph.Label1());
-    if (lineOfDay == 0) {
-      // The day's first line is the file's header: the charts keep what the
-      // refresh before showed (nothing at all on the first day).
-      if (screenChart->rowCount() != rowsShownBefore)
-        mismatch(QStringLiteral("header-only day shows %1 rows").arg(screenChart->rowCount()));
-      return;
-    }
-    // The data rows after the header, and the empty row after them.
-    const int rows = lineOfDay + 1;
+    // A row a line of the day, its first line too, and the empty row after
+    // them: never the day before's rows under the new day's name.
+    const int rows = lineOfDay + 2;
     if (graph.GrafRows() != rows || printChart->rowCount() != rows)
       mismatch(QStringLiteral("rows %1/%2, expected %3").arg(graph.GrafRows()).arg(printChart->rowCount()).arg(rows));
     const GrafData& data = screenChart->shownData();
@@ -151,7 +145,6 @@ protected:
     for (int k = 1; k <= 4; ++k)
       if (data.value(last, k) != valuesOf(p)[k - 1])
         mismatch(QStringLiteral("V0%1 shown %2").arg(k).arg(double(data.value(last, k))));
-    rowsShownBefore = rows;
   }
 
   QTemporaryDir folder{scratchRoot() + QStringLiteral("/kelvoras-soak-XXXXXX")};
@@ -171,7 +164,6 @@ protected:
   RefreshMismatch firstMismatch;
   int mismatches = 0;
   int refreshesChecked = 0;
-  int rowsShownBefore = 0;
 };
 
 TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {

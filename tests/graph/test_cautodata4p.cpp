@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -59,48 +60,48 @@ protected:
   CAutoData4P m_reader;
 };
 
-// n lines give n rows: lines 2..n and the empty row.
-TEST_F(LogReaderTest, LinesGiveRowsAfterTheFirst) {
+// n lines give n + 1 rows: lines 1..n and the empty row.
+TEST_F(LogReaderTest, EveryLineGivesARow) {
   const struct {
     const char* name;
     int lines;
-  } cases[] = {{"two lines", 2}, {"three lines", 3}, {"ten lines", 10}, {"a 10-second day", 8640}};
+  } cases[] = {{"one line", 1}, {"two lines", 2}, {"ten lines", 10}, {"a 10-second day", 8640}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
     const GrafData result = m_reader.GetGraf1(write(logLines(c.lines)), ColCount, shared);
-    ASSERT_EQ(shared.rowCount(), c.lines);
+    ASSERT_EQ(shared.rowCount(), c.lines + 1);
     EXPECT_EQ(result, shared);
-    // Row i holds line i + 2, that is logLine(i + 1).
-    for (int i : {0, (c.lines - 2) / 2, c.lines - 2}) {
+    // Row i holds line i + 1, that is logLine(i).
+    for (int i : {0, (c.lines - 1) / 2, c.lines - 1}) {
       SCOPED_TRACE(i);
-      const int n = i + 1;
+      const int n = i;
       EXPECT_EQ(shared.label(i), QString::fromLatin1(minuteText(n)));
       EXPECT_EQ(shared.value(i, 1), float(n));
       EXPECT_EQ(shared.value(i, 2), float(n + 0.5));
       EXPECT_EQ(shared.value(i, 3), 0.0f);
       EXPECT_EQ(shared.value(i, 4), float(-n));
     }
-    EXPECT_FALSE(shared.hasValue(c.lines - 1, 1));
+    EXPECT_FALSE(shared.hasValue(c.lines, 1));
   }
 }
 
-TEST_F(LogReaderTest, TwoLinesGiveTheSecondLineAndTheEmptyRow) {
+TEST_F(LogReaderTest, TwoLinesGiveBothAndTheEmptyRow) {
   GrafData shared;
   m_reader.GetGraf1(write("\"08:14\",1,2,3,4\r\n\"08:15\",21.5,22.75,0,19.25\r\n"), ColCount, shared);
-  expectRows(shared, {{"08:15", {21.5f, 22.75f, 0.0f, 19.25f}}});
+  expectRows(shared, {{"08:14", {1, 2, 3, 4}}, {"08:15", {21.5f, 22.75f, 0.0f, 19.25f}}});
 }
 
-// A file without data rows leaves the shared matrix as it was, whichever
-// file it came from; the result is that matrix.
-TEST_F(LogReaderTest, FileWithoutDataRowsLeavesTheMatrix) {
+// A file without data rows gives the empty matrix, whatever the matrix held
+// before: never the rows of another file (yesterday's) under its name.
+TEST_F(LogReaderTest, FileWithoutDataRowsGivesTheEmptyMatrix) {
   const struct {
     const char* name;
     QByteArray bytes;
-  } cases[] = {{"first line only", "\"00:00\",1,2,3,4\r\n"},
-               {"first line without line end", "\"00:00\",1,2,3,4"},
-               {"empty file", ""},
-               {"first line and garbage", "\"00:00\",1,2,3,4\r\nxyz\r\n\"00:01\",1\r\n"}};
+  } cases[] = {{"empty file", ""},
+               {"column names only", "\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"},
+               {"a first line cut by a crash", "\"00:00\",1,2"},
+               {"garbage", "xyz\r\n\"00:01\",1\r\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData fresh;
@@ -109,11 +110,10 @@ TEST_F(LogReaderTest, FileWithoutDataRowsLeavesTheMatrix) {
 
     GrafData previous;
     m_reader.GetGraf1(write(logLines(5), "yesterday.txt"), ColCount, previous);
-    const GrafData before = previous;
+    ASSERT_EQ(previous.rowCount(), 6);
     const GrafData result = m_reader.GetGraf1(write(c.bytes), ColCount, previous);
-    EXPECT_EQ(previous, before);
-    EXPECT_EQ(result, before);
-    EXPECT_EQ(result.rowCount(), 5);
+    EXPECT_TRUE(previous.isEmpty());
+    EXPECT_TRUE(result.isEmpty());
   }
 }
 
@@ -123,7 +123,7 @@ TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
   const GrafData first = m_reader.GetGraf1(path, ColCount, shared);
   const GrafData second = m_reader.GetGraf1(path, ColCount, shared);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(first.rowCount(), 100);
+  EXPECT_EQ(first.rowCount(), 101);
 }
 
 // Field 0 loses its quotes; a comma between them belongs to it; fields after
@@ -196,7 +196,7 @@ TEST_F(LogReaderTest, LinesThatAreNotRecordLinesArePassedOver) {
     SCOPED_TRACE(c.name);
     GrafData shared;
     m_reader.GetGraf1(write(logLine(0) + logLine(1) + c.line + "\r\n" + logLine(2)), ColCount, shared);
-    expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+    expectRows(shared, {{"00:00", {0, 0.5f, 0, 0}}, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
   }
 }
 
@@ -207,41 +207,55 @@ TEST_F(LogReaderTest, LineEnds) {
     const char* name;
     QByteArray tail;
     int rows;
-  } cases[] = {{"cut after the second value", "\"00:03\",3,3.5", 2},
-               {"cut before the LF", "\"00:03\",3,3.5,0,-3\r", 3},
-               {"no line end", "\"00:03\",3,3.5,0,-3", 3},
-               {"bare LF", "\"00:03\",3,3.5,0,-3\n", 3}};
+  } cases[] = {{"cut after the second value", "\"00:03\",3,3.5", 3},
+               {"cut before the LF", "\"00:03\",3,3.5,0,-3\r", 4},
+               {"no line end", "\"00:03\",3,3.5,0,-3", 4},
+               {"bare LF", "\"00:03\",3,3.5,0,-3\n", 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
     m_reader.GetGraf1(write(logLines(3) + c.tail), ColCount, shared);
     ASSERT_EQ(shared.rowCount(), c.rows + 1);
-    EXPECT_EQ(shared.label(1), QStringLiteral("00:02"));
-    if (c.rows == 3) {
-      EXPECT_EQ(shared.label(2), QStringLiteral("00:03"));
-      EXPECT_EQ(shared.value(2, 4), -3.0f);
+    EXPECT_EQ(shared.label(2), QStringLiteral("00:02"));
+    if (c.rows == 4) {
+      EXPECT_EQ(shared.label(3), QStringLiteral("00:03"));
+      EXPECT_EQ(shared.value(3, 4), -3.0f);
     }
   }
 }
 
-// A file that cannot be read is an error, and the shared matrix stays as it
-// was.
-TEST_F(LogReaderTest, UnreadableFilesRaiseAnError) {
+// A file that cannot be read is an error that says what is wrong with it,
+// and the shared matrix stays as it was. Nothing is followed or waited on:
+// a link, even to a log, is refused, and a pipe without a writer is
+// refused at once.
+TEST_F(LogReaderTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
   const QString subfolder = m_dir.filePath("folder.txt");
   ASSERT_TRUE(QDir().mkdir(subfolder));
+  ASSERT_TRUE(QFile::link(write(logLines(4), "240305.txt"), m_dir.filePath("link.txt")));
+  const QString pipe = m_dir.filePath("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
   const struct {
     const char* name;
     QString path;
-  } cases[] = {{"missing file", m_dir.filePath("missing.txt")},
-               {"a folder", subfolder},
-               {"empty path", QString()},
-               {"a device that never ends", QStringLiteral("/dev/zero")}};
+    const char* problem;
+  } cases[] = {{"missing file", m_dir.filePath("missing.txt"), "no such file"},
+               {"in a missing folder", m_dir.filePath("nowhere/240305.txt"), "no such file"},
+               {"a folder", subfolder, "a folder, not a regular file"},
+               {"a link to a log", m_dir.filePath("link.txt"), "a link, not a regular file"},
+               {"a pipe without a writer", pipe, "a pipe, not a regular file"},
+               {"empty path", QString(), "cannot be opened"},
+               {"a device that never ends", QStringLiteral("/dev/zero"), "a device, not a regular file"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
     m_reader.GetGraf1(write(logLines(4), "before.txt"), ColCount, shared);
     const GrafData before = shared;
-    EXPECT_THROW(m_reader.GetGraf1(c.path, ColCount, shared), GrafReadError);
+    try {
+      m_reader.GetGraf1(c.path, ColCount, shared);
+      ADD_FAILURE() << "read";
+    } catch (const GrafReadError& error) {
+      EXPECT_STREQ(error.what(), c.problem);
+    }
     EXPECT_EQ(shared, before);
   }
 }
@@ -257,7 +271,7 @@ TEST_F(LogReaderTest, PathIsAPlainFileName) {
   EXPECT_NO_THROW(result = m_reader.GetGraf1(":day.txt", ColCount, shared));
   QDir::setCurrent(previous);
   ASSERT_TRUE(result);
-  EXPECT_EQ(result->rowCount(), 3);
+  EXPECT_EQ(result->rowCount(), 4);
 }
 
 // A file is read in pieces; lines across the pieces' borders, a first line
@@ -268,11 +282,11 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
     const char* name;
     QByteArray bytes;
     int rows;
-  } cases[] = {{"many pieces", logLines(50000), 50000},
+  } cases[] = {{"many pieces", logLines(50000), 50001},
                {"long first line", "\"" + longText + "\",1,2,3,4\r\n" + logLines(3), 4},
-               {"long data line", logLines(3) + longText + "\r\n" + logLines(3, 3), 6},
-               {"long text in a row", logLines(2) + "\"" + longText + "\",1,2,3,4\r\n", 2},
-               {"no line end at all", "\"00:00\",1,2,3,4", 0}};
+               {"long data line", logLines(3) + longText + "\r\n" + logLines(3, 3), 7},
+               {"long text in a row", logLines(2) + "\"" + longText + "\",1,2,3,4\r\n", 3},
+               {"no line end at all", "\"00:00\",1,2,3,4", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
@@ -282,16 +296,8 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
   }
 }
 
-TEST_F(LogReaderTest, LinkToALogFileIsRead) {
-  const QString target = write(logLines(4), "240305.txt");
-  const QString link = m_dir.filePath("today.txt");
-  ASSERT_TRUE(QFile::link(target, link));
-  GrafData shared;
-  EXPECT_EQ(m_reader.GetGraf1(link, ColCount, shared).rowCount(), 4);
-}
-
 TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
-  const QByteArray bytes = "\"h\",1,2\r\n\"08:15\",7,8\r\n\"08:16\",9\r\n";
+  const QByteArray bytes = "\"Time\",\"V01\",\"V02\"\r\n\"08:15\",7,8\r\n\"08:16\",9\r\n";
   const GrafData two = CAutoData4P::parse(bytes, 2);
   ASSERT_EQ(two.rowCount(), 2);
   EXPECT_EQ(two.value(0, 2), 8.0f);
@@ -302,26 +308,38 @@ TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
   EXPECT_THROW(CAutoData4P::parse(bytes, -1), GrafReadError);
 }
 
-// The first line is passed over whatever it holds: a first line cut by a
-// crash, or one that is no record line at all, hides nothing after it.
-TEST_F(LogReaderTest, FirstLineIsPassedOverWhateverItHolds) {
+// The first line is a row when it is a record line, as any later line is;
+// anything else there (column names, a line cut by a crash, garbage) is
+// passed over and hides nothing after it. The fast path and the rules agree.
+TEST_F(LogReaderTest, FirstLineIsARowWhenItIsARecordLine) {
   const struct {
     const char* name;
     QByteArray firstLine;
-  } cases[] = {{"cut after the second value", "\"00:00\",1,2"},
-               {"cut inside the time", "\"00:"},
-               {"empty", ""},
-               {"a quoted comma and one value", "\"a,b,c,d\",1"},
-               {"binary", QByteArray("\0\xff\x01,\x80,,\"", 8)},
-               {"longer than a record line", QByteArray(LogReader::MaxLineBytes + 1, 'x')},
-               {"longer than a piece of the file", QByteArray(3 << 20, '\0')}};
+    std::optional<Row> row;
+  } cases[] = {{"a line as the daily log writes it", "\"23:59\",21.5,22.75,0,19.25", Row{"23:59", {21.5f, 22.75f, 0, 19.25f}}},
+               {"a line with empty cells", "\"00:00\",,1,,", Row{"00:00", {Gap, 1, Gap, Gap}}},
+               {"a line with a fifth value", "00:00,1,2,3,4,5", Row{"00:00", {1, 2, 3, 4}}},
+               {"column names in quotes", "\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"", std::nullopt},
+               {"column names bare", "Time,V01,V02,V03,V04", std::nullopt},
+               {"cut after the second value", "\"00:00\",1,2", std::nullopt},
+               {"cut inside the time", "\"00:", std::nullopt},
+               {"empty", "", std::nullopt},
+               {"a quoted comma and one value", "\"a,b,c,d\",1", std::nullopt},
+               {"binary", QByteArray("\0\xff\x01,\x80,,\"", 8), std::nullopt},
+               {"longer than a record line", QByteArray(LogReader::MaxLineBytes + 1, 'x'), std::nullopt},
+               {"longer than a piece of the file", QByteArray(3 << 20, '\0'), std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray bytes = c.firstLine + "\r\n" + logLines(2, 1);
     GrafData shared;
     const GrafData fromFile = m_reader.GetGraf1(write(bytes), ColCount, shared);
-    expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+    if (c.row) {
+      expectRows(shared, {*c.row, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+    } else {
+      expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+    }
     EXPECT_EQ(fromFile, CAutoData4P::parse(bytes, ColCount));
+    EXPECT_EQ(fromFile, LogReader(ColCount, LogReader::Reading::ByRulesOnly).readLog(bytes));
   }
 }
 
@@ -349,10 +367,10 @@ TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
     GrafData shared;
     const GrafData fromFile = m_reader.GetGraf1(write(withAfter), ColCount, shared);
     EXPECT_EQ(fromFile, CAutoData4P::parse(withAfter, ColCount));
-    const int dataRows = 1 + int(c.isRow) + int(withAfter.size() > bytes.size());
+    const int dataRows = 2 + int(c.isRow) + int(withAfter.size() > bytes.size());
     ASSERT_EQ(fromFile.rowCount(), dataRows + 1);
     if (c.isRow) {
-      EXPECT_EQ(fromFile.value(1, 4), 10.0f);
+      EXPECT_EQ(fromFile.value(2, 4), 10.0f);
     }
     if (withAfter.size() > bytes.size()) {
       EXPECT_EQ(fromFile.label(dataRows - 1), QStringLiteral("00:05"));
@@ -361,8 +379,8 @@ TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
 }
 
 // The matrix reserves from the file's size at the shortest record line and
-// gives back what the lines did not fill: a file of blank lines with one
-// data row keeps the memory of two rows, while a day of rows keeps about
+// gives back what the lines did not fill: a file of blank lines with two
+// data rows keeps the memory of three rows, while a day of rows keeps about
 // what its rows take.
 TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
   constexpr qsizetype RowBytes = ColCount * sizeof(float) + 6;  // values, text offset and length
@@ -370,11 +388,11 @@ TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
     const char* name;
     QByteArray bytes;
     int rows;
-  } cases[] = {{"16 MB of blank lines and one data row",
-                logLine(0) + QByteArray(16 << 20, '\n') + logLine(1), 2},
+  } cases[] = {{"16 MB of blank lines between two data rows",
+                logLine(0) + QByteArray(16 << 20, '\n') + logLine(1), 3},
                {"16 MB of blank lines before two data lines", QByteArray(16 << 20, '\n') + logLines(2), 3},
-               {"a 10-second day", logLines(8640), 8640},
-               {"200 000 lines", logLines(200000), 200000}};
+               {"a 10-second day", logLines(8640), 8641},
+               {"200 000 lines", logLines(200000), 200001}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
@@ -392,7 +410,7 @@ TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
 class OneHole : public FileHoles {
 public:
   OneHole(qint64 from, qint64 to) : m_from(from), m_to(to) {}
-  qint64 dataFrom(QFile&, qint64 offset) const override {
+  qint64 dataFrom(const FileInFolder&, qint64 offset) const override {
     asked.push_back(offset);
     return offset >= m_from && offset < m_to ? m_to : offset;
   }
@@ -415,7 +433,10 @@ TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
   GrafData shared;
   const GrafData read = CAutoData4P(&hole).GetGraf1(path, ColCount, shared);
   EXPECT_EQ(read, CAutoData4P().GetGraf1(path, ColCount, plain));
-  expectRows(read, {{"00:01", {1, 1.5f, 0, -1}}, {"00:05", {5, 5.5f, 0, -5}}, {"00:06", {6, 6.5f, 0, -6}}});
+  expectRows(read, {{"00:00", {0, 0.5f, 0, 0}},
+                    {"00:01", {1, 1.5f, 0, -1}},
+                    {"00:05", {5, 5.5f, 0, -5}},
+                    {"00:06", {6, 6.5f, 0, -6}}});
   // Asked once, after the first full buffer without a line end, and not again.
   ASSERT_EQ(hole.asked.size(), 1u);
   EXPECT_GT(hole.asked[0], holeStart);

@@ -147,8 +147,8 @@ TEST_F(DailyLogTest, CutLastLineIsEndedFirst) {
   EXPECT_EQ(readFile(dayFile("240305")), existing + "\r\n\"08:15\",1,2,3,4\r\n");
   GrafData shared;
   const GrafData rows = CAutoData4P().GetGraf1(dayFile("240305"), 4, shared);
-  ASSERT_EQ(rows.rowCount(), 4);  // two whole lines, the new one, the empty row
-  EXPECT_EQ(rows.label(2), QStringLiteral("08:15"));
+  ASSERT_EQ(rows.rowCount(), 5);  // three whole lines, the new one, the empty row
+  EXPECT_EQ(rows.label(3), QStringLiteral("08:15"));
 }
 
 // Every call reports once, after its line is in the file: the start folder

@@ -14,18 +14,20 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <limits>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
 
-// The time text of data row r of a file made by logLines: line r + 2.
-QString rowLabel(int r) { return QString::fromLatin1(minuteText(r + 1)); }
+// The time text of data row r of a file made by logLines: line r + 1.
+QString rowLabel(int r) { return QString::fromLatin1(minuteText(r)); }
 
 std::vector<QString> rowLabels(int first, int count) {
   std::vector<QString> out;
@@ -35,10 +37,11 @@ std::vector<QString> rowLabels(int first, int count) {
 
 class GraphViewTest : public ::testing::Test {
 protected:
-  // A log file of the given number of lines; its matrix has as many rows.
-  QString logFile(int lines, const QString& name = QStringLiteral("240305.txt")) {
+  // A log file whose matrix has the given number of rows: a line fewer,
+  // and the empty row.
+  QString logFile(int rows, const QString& name = QStringLiteral("240305.txt")) {
     const QString path = m_dir.filePath(name);
-    EXPECT_TRUE(writeFile(path, logLines(lines)));
+    EXPECT_TRUE(writeFile(path, logLines(rows - 1)));
     return path;
   }
 
@@ -71,16 +74,49 @@ TEST_F(GraphViewTest, LiveRefreshLoadsBothCharts) {
   EXPECT_EQ(printLabel[0][0].toString(), " File:" + path);
 }
 
-TEST_F(GraphViewTest, LiveRefreshOfAnUnreadableFileEndsSilently) {
-  liveRefresh(logFile(5));
-  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
-  const QString missing = m_dir.filePath("missing.txt");
-  EXPECT_NO_THROW(liveRefresh(missing));
-  EXPECT_EQ(m_view.LabelGrafSet3(), missing);
-  EXPECT_EQ(m_screen.dataSets, 1);
-  EXPECT_EQ(m_print.dataSets, 1);
-  EXPECT_EQ(m_view.GrafRows(), 5);
-  EXPECT_EQ(printLabel.size(), 0);
+// A live refresh of a file that cannot be read says what is wrong with it
+// and goes on. The charts keep the rows of the file they show (its next
+// read may succeed); another file's refresh, as at a new day, shows nothing
+// rather than the rows of the file before under the new name.
+TEST_F(GraphViewTest, LiveRefreshOfAnUnreadableFileIsReportedAndShowsNoOtherFilesRows) {
+  const struct {
+    const char* name;
+    bool sameFile;
+    const char* problem;
+  } cases[] = {{"another file, missing", false, "no such file"},
+               {"the file shown, now a folder", true, "a folder, not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString shown = logFile(5, QString::fromLatin1(c.name) + ".txt");
+    liveRefresh(shown);
+    const GrafData rows = m_screen.data();
+    const int screenSets = m_screen.dataSets;
+    QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+    QSignalSpy unreadable(&m_view, &GraphView::fileUnreadable);
+    QString failing = m_dir.filePath("missing.txt");
+    if (c.sameFile) {
+      ASSERT_TRUE(QFile::remove(shown));
+      ASSERT_TRUE(QDir().mkdir(shown));
+      failing = shown;
+    }
+    EXPECT_NO_THROW(liveRefresh(failing));
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_EQ(unreadable[0][0].toString(), failing);
+    EXPECT_EQ(unreadable[0][1].toString(), QString::fromLatin1(c.problem));
+    EXPECT_EQ(m_view.LabelGrafSet3(), failing);
+    if (c.sameFile) {
+      EXPECT_EQ(m_screen.dataSets, screenSets);
+      EXPECT_EQ(m_screen.data(), rows);
+      EXPECT_EQ(m_view.GrafRows(), 5);
+      EXPECT_EQ(printLabel.size(), 0);
+    } else {
+      EXPECT_EQ(m_screen.data(), GrafData());
+      EXPECT_EQ(m_print.data(), GrafData());
+      EXPECT_EQ(m_view.GrafRows(), 0);
+      ASSERT_EQ(printLabel.size(), 1);
+      EXPECT_EQ(printLabel[0][0].toString(), " File:" + failing);
+    }
+  }
 }
 
 // The event loop's timer for its next free moment: a one-shot that is no
@@ -126,7 +162,7 @@ TEST_F(GraphViewTest, LiveRefreshesCoalesceUntilTheLoopIsFree) {
     timer.loopIsFree();
     EXPECT_EQ(m_screen.dataSets, c.loads);
     EXPECT_EQ(m_print.dataSets, c.loads);
-    EXPECT_EQ(m_view.GrafRows(), c.lines);
+    EXPECT_EQ(m_view.GrafRows(), c.lines + 1);
     EXPECT_EQ(timer.isActive(), c.asked > 0);  // a refresh that ran waits for the next free moment
   }
 
@@ -136,7 +172,7 @@ TEST_F(GraphViewTest, LiveRefreshesCoalesceUntilTheLoopIsFree) {
   ASSERT_TRUE(writeFile(path, logLines(12)));
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(m_screen.dataSets, 4);
-  EXPECT_EQ(m_view.GrafRows(), 12);
+  EXPECT_EQ(m_view.GrafRows(), 13);
 }
 
 TEST_F(GraphViewTest, OpenDialogCancelChangesNothing) {
@@ -182,21 +218,41 @@ TEST_F(GraphViewTest, SavedFileIsReplacedByTheNextLiveRefresh) {
   EXPECT_EQ(printLabel[1][0].toString(), " File:" + today);
 }
 
-// A saved file that holds only its first line shows the previous matrix
-// again, under the chosen file's name in the print view.
-TEST_F(GraphViewTest, OneLineFileShowsThePreviousMatrix) {
-  liveRefresh(logFile(7));
-  const GrafData before = m_screen.data();
-  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
-  const QString oneLine = logFile(1, "240306.txt");
-  m_dialogs.fileToOpen = oneLine;
-  m_view.C_GrafUpias();
-  EXPECT_EQ(m_screen.data(), before);
-  EXPECT_EQ(m_print.data(), before);
-  EXPECT_EQ(m_view.GrafRows(), 7);
-  EXPECT_EQ(m_view.LabelGrafSet3(), oneLine);
-  ASSERT_EQ(printLabel.size(), 1);
-  EXPECT_EQ(printLabel[0][0].toString(), " File:" + oneLine);
+// A file of one line shows that line; a file without a row shows nothing,
+// never the previous file's rows under its name: a saved file, or a new
+// day's file at its first refresh.
+TEST_F(GraphViewTest, AFileShowsItsOwnRowsFromItsFirstLine) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    int rows;
+  } cases[] = {{"one line", logLine(0), 2}, {"no line yet", "", 0}, {"column names only", "Time,V01,V02,V03,V04\r\n", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool saved : {true, false}) {
+      SCOPED_TRACE(saved ? "saved file" : "a new day's file");
+      liveRefresh(logFile(7));
+      QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+      const QString other = m_dir.filePath("240306.txt");
+      ASSERT_TRUE(writeFile(other, c.bytes));
+      if (saved) {
+        m_dialogs.fileToOpen = other;
+        m_view.C_GrafUpias();
+      } else {
+        liveRefresh(other);
+      }
+      EXPECT_EQ(m_screen.rowCount(), c.rows);
+      EXPECT_EQ(m_print.rowCount(), c.rows);
+      EXPECT_EQ(m_view.GrafRows(), c.rows);
+      EXPECT_EQ(m_screen.data(), m_grafData);
+      if (c.rows > 0) {
+        EXPECT_EQ(m_screen.labels()[0], rowLabel(0));
+      }
+      EXPECT_EQ(m_view.LabelGrafSet3(), other);
+      ASSERT_EQ(printLabel.size(), 1);
+      EXPECT_EQ(printLabel[0][0].toString(), " File:" + other);
+    }
+  }
 }
 
 // A chosen file that cannot be read leaves the charts, the print view and the
@@ -208,12 +264,18 @@ TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
   QSignalSpy unreadable(&m_view, &GraphView::fileUnreadable);
   const QString folder = m_dir.filePath("folder.txt");
   ASSERT_TRUE(QDir().mkdir(folder));
-  for (const QString& chosen : {m_dir.filePath("missing.txt"), folder}) {
-    SCOPED_TRACE(chosen.toStdString());
-    m_dialogs.fileToOpen = chosen;
+  const struct {
+    QString chosen;
+    const char* problem;
+  } cases[] = {{m_dir.filePath("missing.txt"), "no such file"}, {folder, "a folder, not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen.toStdString());
+    m_dialogs.fileToOpen = c.chosen;
     m_view.C_GrafUpias();
     ASSERT_FALSE(unreadable.isEmpty());
-    EXPECT_EQ(unreadable.takeFirst()[0].toString(), chosen);
+    const QList<QVariant> told = unreadable.takeFirst();
+    EXPECT_EQ(told[0].toString(), c.chosen);
+    EXPECT_EQ(told[1].toString(), QString::fromLatin1(c.problem));
     EXPECT_EQ(m_view.LabelGrafSet3(), today);
     EXPECT_EQ(m_screen.dataSets, 1);
     EXPECT_EQ(m_print.dataSets, 1);
@@ -230,7 +292,7 @@ TEST_F(GraphViewTest, AWindowAcrossAnOutageIsJudgedByTheDaysSpacing) {
   ASSERT_TRUE(writeFile(path, logLines(20) + logLines(20, 360)));  // 00:19, then 06:00
   liveRefresh(path);
   m_view.setVScroll1(3);
-  m_view.HScroll1_Change(17);
+  m_view.HScroll1_Change(18);
   EXPECT_EQ(m_screen.labels(), (std::vector<QString>{"00:18", "00:19", "06:00"}));
   EXPECT_DOUBLE_EQ(m_screen.usualSpacing, 1.0);
 }
@@ -271,7 +333,7 @@ TEST_P(ScrollWindowTest, ShowsTheWindowOrNothing) {
   if (c.shows) {
     EXPECT_EQ(m_screen.labels(), rowLabels(c.value, c.window));
     EXPECT_EQ(m_screen.rowCount(), c.window);
-    EXPECT_EQ(m_screen.data().value(0, 1), float(c.value + 1));
+    EXPECT_EQ(m_screen.data().value(0, 1), float(c.value));
   } else {
     EXPECT_EQ(m_screen.dataSets, screenSets);
     EXPECT_EQ(m_screen.data(), loaded);
@@ -379,6 +441,8 @@ enum class Change {
   CutBack,      // another program cuts the last line off
   CutMidLine,   // another program cuts the last line short, leaving no line end
   Replaced,     // another program puts a new file in its place
+  Rewritten,    // another program rewrites a line in place: the same size
+  TimeSetBack,  // the same, and sets the time of last change back as it was
   Nothing,
 };
 
@@ -421,10 +485,53 @@ protected:
         ASSERT_TRUE(QFile::rename(other, dayFile()));
         break;
       }
+      case Change::Rewritten:
+      case Change::TimeSetBack:
+        rewriteInPlace(change == Change::TimeSetBack);
+        break;
       case Change::Nothing:
         break;
     }
     liveRefresh(dayFile());
+  }
+
+  // Row 3's line made no record line, byte for byte in place.
+  void rewriteInPlace(bool setTimeBack) {
+    const QByteArray native = QFile::encodeName(dayFile());
+    struct stat before {};
+    ASSERT_EQ(::stat(native.constData(), &before), 0);
+    waitForTheClockPast(before.st_ctim);
+    QByteArray bytes = readFile(dayFile());
+    const qsizetype at = bytes.indexOf(logLine(3));
+    ASSERT_GE(at, 0);
+    bytes[at + logLine(3).indexOf(',')] = ';';
+    {
+      QFile file(dayFile());
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    if (setTimeBack) {
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+    }
+  }
+
+  // A change made within the file system's clock step of the last one keeps
+  // its change time: this waits until the clock has moved past `time`.
+  void waitForTheClockPast(const timespec& time) {
+    const QByteArray scratch = QFile::encodeName(m_dir.filePath(QStringLiteral("clock")));
+    for (int i = 0; i < 2000; ++i) {
+      const int fd = ::open(scratch.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(fd, 0);
+      struct stat now {};
+      const bool stamped = ::futimens(fd, nullptr) == 0 && ::fstat(fd, &now) == 0;
+      ::close(fd);
+      ASSERT_TRUE(stamped);
+      if (now.st_ctim.tv_sec > time.tv_sec || (now.st_ctim.tv_sec == time.tv_sec && now.st_ctim.tv_nsec > time.tv_nsec))
+        return;
+      QThread::usleep(500);
+    }
+    FAIL() << "the file system's clock did not move";
   }
 
   void append(const QByteArray& bytes) {
@@ -467,6 +574,11 @@ TEST_F(LiveRefreshRows, EqualTwoFreshReadsAfterEveryChange) {
       {"the last line cut short, then the program's line", {Change::CutMidLine, Change::OwnLine}},
       {"the file replaced", {Change::Replaced}},
       {"the file replaced, then the program's line", {Change::Replaced, Change::OwnLine}},
+      {"a line rewritten in place, the same size", {Change::OwnLine, Change::Rewritten}},
+      {"rewritten in place, then the program's line", {Change::OwnLine, Change::Rewritten, Change::OwnLine}},
+      {"rewritten with the time set back", {Change::OwnLine, Change::TimeSetBack}},
+      {"rewritten with the time set back, then the program's line",
+       {Change::OwnLine, Change::TimeSetBack, Change::OwnLine}},
       {"nothing changed", {Change::OwnLine, Change::Nothing}},
   };
   for (const auto& c : cases) {
@@ -491,35 +603,9 @@ TEST_F(LiveRefreshRows, CoalescedRefreshAddsEveryLineWritten) {
   for (int i = 0; i < 3; ++i) apply(Change::OwnLine);
   EXPECT_EQ(m_screen.dataSets, 1) << "the refreshes wait";
   timer.loopIsFree();
-  EXPECT_EQ(m_screen.rowCount(), 20 - 1 + 3 + 1) << "the first line names the columns; an empty row ends";
+  EXPECT_EQ(m_screen.rowCount(), 20 + 3 + 1) << "every line a row; an empty row ends";
   expectTwoFreshReads();
 }
 
-#ifdef Q_OS_UNIX
-// A file whose identity is what the program last saw is taken from memory:
-// bytes changed in place under the same size and time are not read.
-TEST_F(LiveRefreshRows, FileOfTheSameIdentityIsNotReadAgain) {
-  ASSERT_TRUE(writeFile(dayFile(), logLines(20)));
-  liveRefresh(dayFile());
-  apply(Change::OwnLine);
-  const GrafData shown = m_screen.data();
-
-  struct stat before {};
-  ASSERT_EQ(::stat(dayFile().toLocal8Bit().constData(), &before), 0);
-  QByteArray bytes = readFile(dayFile());
-  bytes.replace(logLine(3), logLine(3).replace(',', ';'));  // row 3 passed over by a read
-  {
-    QFile file(dayFile());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-  }
-  const timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, dayFile().toLocal8Bit().constData(), times, 0), 0);
-
-  liveRefresh(dayFile());
-  EXPECT_EQ(m_screen.data(), shown);
-  EXPECT_EQ(m_screen.dataSets, 3) << "the charts are loaded all the same";
-}
-#endif
 
 }  // namespace

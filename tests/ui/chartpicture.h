@@ -29,13 +29,11 @@ constexpr float Coldest = -3;   // the outdoor probe V04 on those rows, the lowe
 // The value a log line written with one decimal holds.
 inline double oneDecimal(double v) { return QByteArray::number(v, 'f', 1).toDouble(); }
 
-// The log file of that day. The other probes stay at 2 and above, so no line
-// but V04's is drawn at the coldest value. The file's first line is read as
-// the column names, as the day's first line always is.
+// The log file of that day, a line a row. The other probes stay at 2 and
+// above, so no line but V04's is drawn at the coldest value.
 inline QByteArray coldMorningLog() {
   QByteArray bytes;
-  for (int line = 0; line <= DayRows; ++line) {
-    const int row = std::max(line - 1, 0);
+  for (int row = 0; row < DayRows; ++row) {
     const int second = 10 * row;
     const double v1 = 2 + 76.0 * (row % 1440) / 1440;
     const double v2 = 20 + (row % 360) / 18.0;

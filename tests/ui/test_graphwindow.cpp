@@ -133,7 +133,7 @@ TEST_F(GraphWindowTest, PrintButtonRequestsThePrintJob) {
 // A live refresh fills the screen chart and the print chart; the hidden
 // labels show the path.
 TEST_F(GraphWindowTest, RefreshReachesBothCharts) {
-  const QString path = writeLog("240305.txt", logLines(11));
+  const QString path = writeLog("240305.txt", logLines(10, 1));
   m_view.setLabelGrafSet3(path);
   child<QPushButton>("C_GrafUpisTrenutni")->click();
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 11);
@@ -147,7 +147,7 @@ TEST_F(GraphWindowTest, RefreshReachesBothCharts) {
 // Moving HScroll1 narrows the screen chart to VScroll1 rows from that row;
 // the print chart keeps the whole file.
 TEST_F(GraphWindowTest, ScrollingShowsTheWindowRows) {
-  m_view.setLabelGrafSet3(writeLog("240305.txt", logLines(21)));
+  m_view.setLabelGrafSet3(writeLog("240305.txt", logLines(20, 1)));
   m_view.C_GrafUpisTrenutni();
   auto* hScroll = child<QScrollBar>("HScroll1");
   auto* vScroll = child<QScrollBar>("VScroll1");
@@ -170,13 +170,13 @@ TEST_F(GraphWindowTest, ScrollingShowsTheWindowRows) {
 // A short file after a long one: the maximum comes down and the value with it,
 // without a second Change.
 TEST_F(GraphWindowTest, ScrollRangeFollowsTheFile) {
-  m_view.setLabelGrafSet3(writeLog("long.txt", logLines(50)));
+  m_view.setLabelGrafSet3(writeLog("long.txt", logLines(49, 1)));
   m_view.C_GrafUpisTrenutni();
   auto* hScroll = child<QScrollBar>("HScroll1");
   hScroll->setValue(40);
   ASSERT_EQ(chartLabels().front(), time(41));
 
-  m_view.setLabelGrafSet3(writeLog("short.txt", logLines(6)));
+  m_view.setLabelGrafSet3(writeLog("short.txt", logLines(5, 1)));
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 6);
   hScroll->setValue(39);
@@ -194,11 +194,11 @@ TEST_F(GraphWindowTest, ScrollBarOpensAgainAfterEveryLoad) {
   hScroll->setValue(5);  // before any load
   ASSERT_EQ(hScroll->maximum(), 0);
 
-  m_view.setLabelGrafSet3(writeLog("short.txt", logLines(3)));
+  m_view.setLabelGrafSet3(writeLog("short.txt", logLines(2, 1)));
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(hScroll->maximum(), 0) << "three rows fill the window of three";
 
-  m_view.setLabelGrafSet3(writeLog("long.txt", logLines(30)));
+  m_view.setLabelGrafSet3(writeLog("long.txt", logLines(29, 1)));
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(hScroll->maximum(), 30 - 3);
   hScroll->setValue(10);
@@ -209,21 +209,21 @@ TEST_F(GraphWindowTest, ScrollBarOpensAgainAfterEveryLoad) {
 // A saved file stays on screen until the next log line's live refresh
 // brings back the day.
 TEST_F(GraphWindowTest, SavedFileIsReplacedByTheNextLiveRefresh) {
-  const QString day = writeLog("240305.txt", logLines(2));
+  const QString day = writeLog("240305.txt", logLines(1, 1));
   m_view.setLabel1(m_dir.path() + QDir::separator());
   m_view.setLabelGrafSet3(day);
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(child<QLabel>("Label1")->text(), m_dir.path() + QDir::separator());
   ASSERT_EQ(m_window.chtGraf1().rowCount(), 2);
 
-  const QString saved = writeLog("240301.txt", logLines(30));
+  const QString saved = writeLog("240301.txt", logLines(29, 1));
   m_dialogs.fileToOpen = saved;
   child<QPushButton>("C_GrafUpias")->click();
   EXPECT_EQ(child<QLabel>("LabelGrafSet3")->text(), saved);
   EXPECT_EQ(m_window.chtGraf1().rowCount(), 30);
   EXPECT_EQ(m_printChart.rowCount(), 30);
 
-  writeLog("240305.txt", logLines(2) + logLines(1, 9));
+  writeLog("240305.txt", logLines(1, 1) + logLines(1, 9));
   m_view.setLabelGrafSet3(day);
   m_view.C_GrafUpisTrenutni();
   EXPECT_EQ(child<QLabel>("LabelGrafSet3")->text(), day);

@@ -426,8 +426,8 @@ TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
   m_dialogs.fileToOpen = path("240301.txt");
   trigger("mnuViewSaved");
   ASSERT_EQ(printViewText("Label2"), " File:" + path("240301.txt"));
-  ASSERT_EQ(chartRows("chtGraf1"), 5);
-  ASSERT_EQ(chartRows("chtPrintGraf1"), 5);
+  ASSERT_EQ(chartRows("chtGraf1"), 6);
+  ASSERT_EQ(chartRows("chtPrintGraf1"), 6);
 
   switch (c.choice) {
     case Choice::OtherLogFile: m_dialogs.fileToOpen = path("240302.txt"); break;
@@ -440,7 +440,7 @@ TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
   EXPECT_EQ(m_dialogs.openRequests.size(), 2);
   const QString label = " File:" + (c.shown ? m_dialogs.fileToOpen : path("240301.txt"));
   EXPECT_EQ(printViewText("Label2"), label);
-  const int rows = c.shown ? 8 : 5;
+  const int rows = c.shown ? 9 : 6;  // every line a row, and the empty row
   EXPECT_EQ(chartRows("chtGraf1"), rows);
   EXPECT_EQ(chartRows("chtPrintGraf1"), rows);
   EXPECT_EQ(poruka(), c.statusLine);
@@ -455,10 +455,10 @@ INSTANTIATE_TEST_SUITE_P(
         ViewSavedCase{"other_log_file", Choice::OtherLogFile, true, "COM Port Error!", Colours::LightRed,
                       "Graph: saved: 240302.txt; today's file returns at the next period"},
         ViewSavedCase{"missing_file", Choice::MissingFile, false, "COM Port Error!", Colours::LightRed,
-                      "File could not be read: 240303.txt   |   "
+                      "File could not be read: 240303.txt (no such file)   |   "
                       "Graph: saved: 240301.txt; today's file returns at the next period"},
         ViewSavedCase{"not_a_log_file", Choice::NotALogFile, false, "COM Port Error!", Colours::LightRed,
-                      "File could not be read: notes.txt   |   "
+                      "File could not be read: notes.txt (a folder, not a regular file)   |   "
                       "Graph: saved: 240301.txt; today's file returns at the next period"},
         ViewSavedCase{"cancelled", Choice::Cancelled, false, "COM Port Error!", Colours::LightRed,
                       "Graph: saved: 240301.txt; today's file returns at the next period"}),
@@ -620,9 +620,9 @@ TEST_F(AppOnFakes, TheStatusStripExplainsARefusedDeviceAndTellsTheLastReading) {
 
 // Every V04 reply has its line written, and the graph view follows the day's
 // file: the start folder of the open dialog, the file in both charts and in
-// the print view's label. The first line of a day is the reader's header, so
-// a new day's rows show from its second line on; until then the previous
-// day's rows stay.
+// the print view's label. Every line is a row, the day's first too: at
+// midnight the chart shows the new day from its first line, never the
+// previous day's rows under the new name.
 TEST_F(AppOnFakes, EveryV04ReplyLogsItsLineAndTheGraphViewFollowsTheDayFile) {
   start();
   m_port.receive("V01=1.5\r\nV02=2\r\nV03=3\r\nV04=4\r\n");
@@ -630,7 +630,7 @@ TEST_F(AppOnFakes, EveryV04ReplyLogsItsLineAndTheGraphViewFollowsTheDayFile) {
   EXPECT_EQ(app().graphView().Label1(), logFolder() + QDir::separator());
   EXPECT_EQ(app().graphView().LabelGrafSet3(), dayFile("240305"));
   EXPECT_EQ(printViewText("Label2"), " File:" + dayFile("240305"));
-  EXPECT_EQ(chartRows("chtGraf1"), 0) << "the header line only";
+  EXPECT_EQ(chartRows("chtGraf1"), 2) << "the first line and the empty row";
 
   const struct {
     const char* name;
@@ -640,10 +640,10 @@ TEST_F(AppOnFakes, EveryV04ReplyLogsItsLineAndTheGraphViewFollowsTheDayFile) {
     int rows;
     float lastV04;  // of the last row shown
   } steps[] = {
-      {"second line of the day", QDateTime(QDate(2024, 3, 5), QTime(10, 0, 48)), "V04=5\r\n", "240305", 2, 5},
-      {"third line of the day", QDateTime(QDate(2024, 3, 5), QTime(10, 1, 6)), "V04=5.5\r\n", "240305", 3, 5.5f},
-      {"first line of the next day", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 6)), "V04=6\r\n", "240306", 3, 5.5f},
-      {"second line of the next day", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 24)), "V04=7\r\n", "240306", 2, 7},
+      {"second line of the day", QDateTime(QDate(2024, 3, 5), QTime(10, 0, 48)), "V04=5\r\n", "240305", 3, 5},
+      {"third line of the day", QDateTime(QDate(2024, 3, 5), QTime(10, 1, 6)), "V04=5.5\r\n", "240305", 4, 5.5f},
+      {"first line of the next day", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 6)), "V04=6\r\n", "240306", 2, 6},
+      {"second line of the next day", QDateTime(QDate(2024, 3, 6), QTime(0, 0, 24)), "V04=7\r\n", "240306", 3, 7},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -659,15 +659,16 @@ TEST_F(AppOnFakes, EveryV04ReplyLogsItsLineAndTheGraphViewFollowsTheDayFile) {
   EXPECT_EQ(readFile("ProbeLog/240306.txt"), "\"00:00\",1.5,2,3,6\r\n\"00:00\",1.5,2,3,7\r\n");
 }
 
-// A day file that cannot be written loses the line without a word, and the
-// graph view is still pointed at it and refreshed: the refresh finds nothing
-// to read, so both charts and the print view keep what they showed.
+// A day file that cannot be written loses the line, and the graph view is
+// still pointed at it and refreshed: the refresh finds no file to read, the
+// strip says what is wrong with it, and the charts show nothing rather than
+// the saved file's rows under the day's name.
 TEST_F(AppOnFakes, AnUnwritableDayFileStillPointsTheGraphViewAtIt) {
   writeFile("240301.txt", logLines(5));
   start();
   m_dialogs.fileToOpen = path("240301.txt");
   trigger("mnuViewSaved");
-  ASSERT_EQ(chartRows("chtGraf1"), 5);
+  ASSERT_EQ(chartRows("chtGraf1"), 6);
   ASSERT_TRUE(QDir().mkpath(dayFile("240305")));  // a folder where the day file should be
 
   m_port.receive("V04=4\r\n");
@@ -675,9 +676,11 @@ TEST_F(AppOnFakes, AnUnwritableDayFileStillPointsTheGraphViewAtIt) {
   EXPECT_TRUE(QFileInfo(dayFile("240305")).isDir());
   EXPECT_EQ(app().graphView().Label1(), logFolder() + QDir::separator());
   EXPECT_EQ(app().graphView().LabelGrafSet3(), dayFile("240305"));
-  EXPECT_EQ(chartRows("chtGraf1"), 5);
-  EXPECT_EQ(chartRows("chtPrintGraf1"), 5);
-  EXPECT_EQ(printViewText("Label2"), " File:" + path("240301.txt"));
+  EXPECT_EQ(chartRows("chtGraf1"), 0);
+  EXPECT_EQ(chartRows("chtPrintGraf1"), 0);
+  EXPECT_EQ(printViewText("Label2"), " File:" + dayFile("240305"));
+  EXPECT_TRUE(child<QLabel>("sbStatusBar")->text().contains(
+      QStringLiteral("File could not be read: 240305.txt (a folder, not a regular file)")));
   EXPECT_EQ(statusLine(), QStringLiteral("Waiting for comm..."));
   EXPECT_TRUE(m_dialogs.warnings.isEmpty());
 }
@@ -889,7 +892,7 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
   const struct {
     const char* name;
     int chartRows;
-  } periods[] = {{"first period: the header line only", 0}, {"second period: one row and the empty row", 2}};
+  } periods[] = {{"first period: its row and the empty row", 2}, {"second period: two rows and the empty row", 3}};
   for (int p = 0; p < 2; ++p) {
     SCOPED_TRACE(periods[p].name);
     app().state().STime = 1;

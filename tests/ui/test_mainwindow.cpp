@@ -162,7 +162,7 @@ TEST(MainWindow, StatusStripShowsItsTextWholeOrShortenedWithTheWholeAsTip) {
   const auto* strip = frame.findChild<QLabel*>("sbStatusBar");
   ASSERT_NE(strip, nullptr);
   const QString all = QStringLiteral(
-      "Sampling stopped   |   File could not be read: 240303.txt   |   Graph: saved: 261212.txt; today's file "
+      "Sampling stopped   |   File could not be read: 240303.txt (no such file)   |   Graph: saved: 261212.txt; today's file "
       "returns at the next period   |   Last page: not printed at 13.12.2026 00:00 (file could not be written in "
       "KelvoraSPrint)   |   Web view on http://192.168.100.100:8080/");
   frame.setStatusText(all);

@@ -17,7 +17,8 @@
 
 namespace {
 
-const QByteArray TwoRows = "\"h\",1,2,3,4\r\n\"08:00\",1,2,3,4\r\n\"08:10\",5,6,7,8\r\n";
+// A line of column names, passed over, and two rows.
+const QByteArray TwoRows = "\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n\"08:00\",1,2,3,4\r\n\"08:10\",5,6,7,8\r\n";
 
 class ChartCache : public ::testing::Test {
 protected:

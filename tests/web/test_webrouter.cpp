@@ -208,14 +208,15 @@ TEST(Router, DayListLinksCarryTheTokenTheyWereAskedWith) {
 TEST(Router, ChartOfTodayUnlessADayIsGiven) {
   RouterFixture f;
   f.writeLog("240305.txt", DayRows);
-  f.writeLog("240301.txt", "\"h\",1,2,3,4\r\n\"08:00\",1,2,3,4\r\n");
+  f.writeLog("240301.txt", "\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n\"08:00\",1,2,3,4\r\n");
   f.facts.values[0].label = QStringLiteral("Boiler");
   const WebResponse today = f.get("/chart.png");
   EXPECT_EQ(today.status, 200);
   EXPECT_EQ(today.contentType, "image/png");
-  // Two lines: a header and one row, and the empty row after it; the day's
-  // date and the operator's labels above the chart.
-  EXPECT_EQ(today.body, "rows=2 width=800 05.03.2024 Boiler");
+  // Two lines: two rows, and the empty row after them; the day's date and
+  // the operator's labels above the chart. A line of column names gives no
+  // row.
+  EXPECT_EQ(today.body, "rows=3 width=800 05.03.2024 Boiler");
   f.clockMs += ChartImages::MinDrawGapMs;
   EXPECT_EQ(f.get("/chart.png", "day=240301&width=1234").body, "rows=2 width=1200 01.03.2024 Boiler");
   EXPECT_EQ(f.get("/chart.png", "day=240309").status, 404);
