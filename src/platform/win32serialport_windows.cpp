@@ -76,15 +76,6 @@ void Win32SerialPort::open() {
   m_handle = handle;
   try {
     applyLineSettings();
-    // A read ends as soon as a character is there, or empty after ReadWaitMs;
-    // a write may take a second beyond its characters' time on the line.
-    COMMTIMEOUTS timeouts{};
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
-    timeouts.ReadTotalTimeoutConstant = ReadWaitMs;
-    timeouts.WriteTotalTimeoutMultiplier = DWORD(10000 / m_baudRate + 1);
-    timeouts.WriteTotalTimeoutConstant = 1000;
-    if (!SetCommTimeouts(handle, &timeouts)) throwLastError();
     // What the device held from before this opening is not an answer to it.
     if (!PurgeComm(handle, PURGE_RXCLEAR | PURGE_TXCLEAR)) throwLastError();
   } catch (const SerialPortError&) {
@@ -119,6 +110,16 @@ void Win32SerialPort::applyLineSettings() {
   line.fDtrControl = m_dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
   line.fRtsControl = m_rts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
   if (!SetCommState(m_handle, &line)) throwLastError();
+  // A read ends as soon as a character is there, or empty after ReadWaitMs;
+  // a write may take a second beyond its characters' time on the line (ten
+  // bits each).
+  COMMTIMEOUTS timeouts{};
+  timeouts.ReadIntervalTimeout = MAXDWORD;
+  timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
+  timeouts.ReadTotalTimeoutConstant = ReadWaitMs;
+  timeouts.WriteTotalTimeoutMultiplier = DWORD(10000 / m_baudRate + 1);
+  timeouts.WriteTotalTimeoutConstant = 1000;
+  if (!SetCommTimeouts(m_handle, &timeouts)) throwLastError();
 }
 
 void Win32SerialPort::close() {

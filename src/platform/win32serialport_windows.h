@@ -48,7 +48,7 @@ public:
 private:
   void open();
   void close();
-  void applyLineSettings();
+  void applyLineSettings();  // the speed, 8N1, the modem lines and the time-outs
   void serveUntilStopped(void* handle, quint64 opening);
   void received(quint64 opening, const QByteArray& text);
   void lost(quint64 opening);
