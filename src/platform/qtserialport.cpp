@@ -1,8 +1,7 @@
 #include "platform/qtserialport.h"
 
 #include "platform/devicelock.h"
-
-#include <QRegularExpression>
+#include "platform/linesettings.h"
 
 QtSerialPort::QtSerialPort(const QString& programFolder, QObject* parent)
     : QtSerialPort(PortLocator(programFolder), parent) {}
@@ -15,13 +14,6 @@ QtSerialPort::QtSerialPort(PortLocator locator, QObject* parent)
 
 QtSerialPort::~QtSerialPort() = default;
 
-const QList<qint32>& QtSerialPort::lineSpeeds() {
-  static const QList<qint32> rates = {110,    300,    600,    1200,   2400,   4800,   9600,
-                                      14400,  19200,  28800,  38400,  56000,  57600,  115200,
-                                      128000, 230400, 256000, 460800, 921600};
-  return rates;
-}
-
 void QtSerialPort::setCommPort(qint16 port) {
   if (portOpen()) throw SerialPortError("the port is open");
   const std::optional<QString> path = m_locator.devicePath(port);
@@ -30,13 +22,7 @@ void QtSerialPort::setCommPort(qint16 port) {
 }
 
 void QtSerialPort::setSettings(const QString& settings) {
-  // "<baud>,n,8,1": the link always runs 8 data bits, no parity, 1 stop bit.
-  static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,7})\\s*,\\s*[nN]\\s*,\\s*8\\s*,\\s*1\\s*$"));
-  const QRegularExpressionMatch match = form.match(settings);
-  if (!match.hasMatch()) throw SerialPortError("malformed settings");
-  const qint32 baud = match.captured(1).toInt();
-  if (!lineSpeeds().contains(baud)) throw SerialPortError("not a line speed of the serial control");
-  m_baudRate = baud;
+  m_baudRate = LineSettings::lineSpeed(settings);
   if (m_port.isOpen() && !m_port.setBaudRate(m_baudRate))
     throw SerialPortError(m_port.errorString().toStdString());
 }
@@ -45,9 +31,9 @@ void QtSerialPort::setDTREnable(bool enable) { m_dtr = enable; }
 
 void QtSerialPort::setRTSEnable(bool enable) { m_rts = enable; }
 
-void QtSerialPort::setRThreshold(qint16 threshold) { m_rThreshold = threshold; }
+void QtSerialPort::setRThreshold(qint16 threshold) { m_received.setThreshold(threshold); }
 
-void QtSerialPort::setInputLen(qint16 length) { m_inputLen = length; }
+void QtSerialPort::setInputLen(qint16 length) { m_received.setInputLength(length); }
 
 void QtSerialPort::setPortOpen(bool open) {
   if (open)
@@ -98,21 +84,14 @@ void QtSerialPort::output(const QByteArray& text) {
   if (m_port.write(text) != text.size()) throw SerialPortError(m_port.errorString().toStdString());
 }
 
-QByteArray QtSerialPort::input() {
-  const qsizetype count = m_inputLen > 0 ? std::min<qsizetype>(m_inputLen, m_received.size())
-                                         : m_received.size();
-  QByteArray taken = m_received.left(count);
-  m_received.remove(0, count);
-  return taken;
-}
+QByteArray QtSerialPort::input() { return m_received.take(); }
 
-int QtSerialPort::inBufferCount() const { return int(m_received.size()); }
+int QtSerialPort::inBufferCount() const { return m_received.count(); }
 
 int QtSerialPort::commEvent() const { return m_commEvent; }
 
 void QtSerialPort::onReadyRead() {
-  m_received += m_port.readAll();
-  if (m_rThreshold < 1 || m_received.size() < m_rThreshold) return;
+  if (!m_received.add(m_port.readAll())) return;
   m_commEvent = CommEventReceive;
   raiseOnComm();
 }

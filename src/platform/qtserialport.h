@@ -2,14 +2,15 @@
 
 #include "panel/portlocator.h"
 #include "panel/serialport.h"
+#include "platform/receivebuffer.h"
 
-#include <QList>
 #include <QObject>
 #include <QSerialPort>
 
-// The panel's serial port on QSerialPort. Settings are taken as they are
-// written and applied when the port opens; received characters are kept
-// here until the receive handler takes them with input(). An open port
+// The panel's serial port on QSerialPort. Settings (see LineSettings) are
+// taken as they are written and applied when the port opens, where a speed
+// that the device's driver cannot set fails the opening; received characters
+// are kept here until the receive handler takes them with input(). An open port
 // holds an exclusive lock on its device (see lockDeviceExclusively): a
 // device that another program holds does not open.
 class QtSerialPort : public QObject, public SerialPort {
@@ -19,12 +20,6 @@ public:
   explicit QtSerialPort(const QString& programFolder, QObject* parent = nullptr);
   explicit QtSerialPort(PortLocator locator, QObject* parent = nullptr);
   ~QtSerialPort() override;
-
-  // Line speeds that setSettings accepts: those the serial control offers
-  // (110 to 256000, 14400, 28800, 56000, 128000 and 256000 among them) and
-  // the faster standard ones. Whether the device's driver can set a speed
-  // shows when the port opens: where it cannot, the opening throws.
-  static const QList<qint32>& lineSpeeds();
 
   void setCommPort(qint16 port) override;
   void setSettings(const QString& settings) override;
@@ -53,9 +48,7 @@ private:
   qint32 m_baudRate = 9600;
   bool m_dtr = false;
   bool m_rts = false;
-  qint16 m_rThreshold = 0;
-  qint16 m_inputLen = 0;
   int m_commEvent = 0;
   bool m_lost = false;  // the device failed while open; the close is on its way
-  QByteArray m_received;
+  ReceiveBuffer m_received;
 };

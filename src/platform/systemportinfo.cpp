@@ -13,17 +13,7 @@
 
 SystemPortInfo::SystemPortInfo(QString sysRoot) : m_sysRoot(std::move(sysRoot)) {}
 
-#ifdef Q_OS_WIN
-
-SystemPortInfo::~SystemPortInfo() = default;
-
-std::optional<DeviceIdentity> SystemPortInfo::identify(const QString& devicePath) {
-  DeviceIdentity identity;
-  identity.boundName = devicePath.toUpper();
-  return identity;
-}
-
-#else
+#ifndef Q_OS_WIN
 
 namespace {
 

@@ -10,8 +10,9 @@
 // that hangs below a USB device is that adapter (vendor, product, serial
 // number, interface; the USB socket in place of a missing serial number);
 // anything else (a built-in port, a pseudo-terminal) is its device node. On
-// Windows the system binds each COM name to one device, so the name is the
-// identity.
+// Windows the Setup API tells the device behind a COM name: a USB adapter by
+// its numbers and serial number (see windowsPortIdentity); any other port,
+// bound by the system to one device, by its name.
 //
 // A device node is held (a path-only descriptor, which opens no device) from
 // the first time it is named on, and keeps its node serial for as long as it
