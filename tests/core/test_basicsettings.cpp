@@ -3,7 +3,6 @@
 #include "durable/filenametext.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
-#include "testsupport/filesizelimit.h"
 #include "testsupport/qtprinters.h"
 #include "testsupport/settingsfiles.h"
 
@@ -16,6 +15,10 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include "testsupport/filesizelimit.h"
+#endif
 
 namespace {
 
@@ -286,6 +289,8 @@ TEST_F(BasicSettingsTest, SaveFailsWhereNoFileCanBeWritten) {
   EXPECT_TRUE(QFileInfo(plainFile).isFile());
 }
 
+#ifdef Q_OS_UNIX
+// A full disk is made with the file size limit: POSIX only.
 TEST_F(BasicSettingsTest, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
   const QByteArray old = "20,\"\",\"L\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n";
   put(old);
@@ -298,6 +303,7 @@ TEST_F(BasicSettingsTest, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
   EXPECT_EQ(contents(), old);
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"Probe.ini"});
 }
+#endif
 
 TEST_F(BasicSettingsTest, ASaveThenLoadRestartsOnlyWithSampling) {
   m_settings.LoadSettings();
