@@ -78,7 +78,7 @@ TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
   });
   m_settings.LoadSettings();
 
-  EXPECT_EQ(m_state.IniPath, QDir(m_dir.path()).filePath("Probe.ini"));
+  EXPECT_EQ(m_state.IniPath, m_dir.path() + QDir::separator() + "Probe.ini");
   expectDefaults();
   EXPECT_EQ(m_state.VremeAutoPrinta, "");
   const QStringList expected = {

@@ -282,6 +282,9 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
   }
 }
 
+#ifndef Q_OS_WIN
+// A symbolic link; on Windows QFile::link makes a shell shortcut, which
+// opening a file does not follow.
 TEST_F(LogReaderTest, LinkToALogFileIsRead) {
   const QString target = write(logLines(4), "240305.txt");
   const QString link = m_dir.filePath("today.txt");
@@ -289,6 +292,7 @@ TEST_F(LogReaderTest, LinkToALogFileIsRead) {
   GrafData shared;
   EXPECT_EQ(m_reader.GetGraf1(link, ColCount, shared).rowCount(), 4);
 }
+#endif
 
 TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
   const QByteArray bytes = "\"h\",1,2\r\n\"08:15\",7,8\r\n\"08:16\",9\r\n";
