@@ -3,7 +3,6 @@
 #include "durable/filenametext.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
-#include "testsupport/filesizelimit.h"
 #include "testsupport/qtprinters.h"
 #include "testsupport/settingsfiles.h"
 
@@ -16,6 +15,10 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include "testsupport/filesizelimit.h"
+#endif
 
 namespace {
 
@@ -75,7 +78,7 @@ TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
   });
   m_settings.LoadSettings();
 
-  EXPECT_EQ(m_state.IniPath, QDir(m_dir.path()).filePath("Probe.ini"));
+  EXPECT_EQ(m_state.IniPath, m_dir.path() + QDir::separator() + "Probe.ini");
   expectDefaults();
   EXPECT_EQ(m_state.VremeAutoPrinta, "");
   const QStringList expected = {
@@ -286,6 +289,8 @@ TEST_F(BasicSettingsTest, SaveFailsWhereNoFileCanBeWritten) {
   EXPECT_TRUE(QFileInfo(plainFile).isFile());
 }
 
+#ifdef Q_OS_UNIX
+// A full disk is made with the file size limit: POSIX only.
 TEST_F(BasicSettingsTest, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
   const QByteArray old = "20,\"\",\"L\"\r\n\"a\",\"b\",\"c\",\"d\"\r\n";
   put(old);
@@ -298,6 +303,7 @@ TEST_F(BasicSettingsTest, SaveOnAFullDiskFailsAndKeepsTheOldFile) {
   EXPECT_EQ(contents(), old);
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"Probe.ini"});
 }
+#endif
 
 TEST_F(BasicSettingsTest, ASaveThenLoadRestartsOnlyWithSampling) {
   m_settings.LoadSettings();

@@ -1,6 +1,7 @@
 #include "core/statusstrip.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,6 +14,9 @@ const QString Saved = LogFolder + QStringLiteral("261212.txt");
 const QString SavedText = QStringLiteral("Graph: saved: 261212.txt; today's file returns at the next period");
 const QString TodayText = QStringLiteral("Graph: today's file 261213.txt");
 const QString Sep = QStringLiteral("   |   ");
+
+// The strip shows a path with the system's own separators.
+QString shownPath(const char* path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); }
 
 // What the program does to the strip in the order it happens: a log line
 // points the charts at today's file (shown first, then known as today's), the
@@ -75,15 +79,15 @@ TEST(StatusStrip, SaysWhereTheLastPageWent) {
       {"printer", [](StatusStrip& s) { s.setPagePrinted("HP_LaserJet_4250"); },
        QStringLiteral("Last page: printer HP_LaserJet_4250")},
       {"pdf file", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-2350.pdf"); },
-       QStringLiteral("Last page: PDF file ProbePrint/261213-2350.pdf")},
+       "Last page: PDF file " + shownPath("ProbePrint/261213-2350.pdf")},
       {"a file named in the printer dialog, outside the program's folder",
-       [](StatusStrip& s) { s.setPageKept("/tmp/page"); }, QStringLiteral("Last page: PDF file /tmp/page")},
+       [](StatusStrip& s) { s.setPageKept("/tmp/page"); }, "Last page: PDF file " + shownPath("/tmp/page")},
       {"a folder that only begins like the program's",
        [](StatusStrip& s) { s.setPageKept("/opt/kelvoras2/261213-2351.pdf"); },
-       QStringLiteral("Last page: PDF file /opt/kelvoras2/261213-2351.pdf")},
+       "Last page: PDF file " + shownPath("/opt/kelvoras2/261213-2351.pdf")},
       {"deeper inside the program's folder",
        [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/pages/dec//261213-2352.pdf"); },
-       QStringLiteral("Last page: PDF file pages/dec/261213-2352.pdf")},
+       "Last page: PDF file " + shownPath("pages/dec/261213-2352.pdf")},
       {"a printer named like a file", [](StatusStrip& s) { s.setPagePrinted("Reports.pdf"); },
        QStringLiteral("Last page: printer Reports.pdf")},
       {"not printed, with why", [](StatusStrip& s) {
@@ -116,7 +120,7 @@ TEST(StatusStrip, AFailedPageIsToldUntilAPageIsDelivered) {
          logLine(s);
        }, TodayText + Sep + failed},
       {"a page into a file", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-0812.pdf"); },
-       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0812.pdf"},
+       TodayText + Sep + "Last page: PDF file " + shownPath("ProbePrint/261213-0812.pdf")},
   });
 }
 
@@ -161,12 +165,12 @@ TEST(StatusStrip, SaysWherePagesWillGoAfterAChoiceThatWritesFiles) {
        intoPrint},
       {"a log line meanwhile", logLine, TodayText + Sep + intoPrint},
       {"the page kept", [](StatusStrip& s) { s.setPageKept("/opt/kelvoras/ProbePrint/261213-0900.pdf"); },
-       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0900.pdf"},
+       TodayText + Sep + "Last page: PDF file " + shownPath("ProbePrint/261213-0900.pdf")},
       {"a file named elsewhere", [](StatusStrip& s) { s.setPagesGoInto("/home/op/pages"); },
-       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0900.pdf" + Sep +
-           "Pages go into /home/op/pages as yymmdd-hhmm.pdf"},
+       TodayText + Sep + "Last page: PDF file " + shownPath("ProbePrint/261213-0900.pdf") + Sep +
+           "Pages go into " + shownPath("/home/op/pages") + " as yymmdd-hhmm.pdf"},
       {"a paper printer chosen after all", [](StatusStrip& s) { s.setPagesGoInto(QString()); },
-       TodayText + Sep + "Last page: PDF file ProbePrint/261213-0900.pdf"},
+       TodayText + Sep + "Last page: PDF file " + shownPath("ProbePrint/261213-0900.pdf")},
       {"into files again, then a failed page", [](StatusStrip& s) {
          s.setPagesGoInto("/opt/kelvoras/ProbePrint");
          s.setPageFailed(QDateTime(QDate(2026, 12, 13), QTime(9, 5)), "file could not be written in ProbePrint");

@@ -46,9 +46,9 @@ protected:
     });
   }
 
-  QString logFolder() const { return m_dir.filePath("ProbeLog"); }
+  QString logFolder() const { return m_dir.path() + QDir::separator() + "ProbeLog"; }
   QString startFolder() const { return logFolder() + QDir::separator(); }
-  QString dayFile(const char* date) const { return logFolder() + "/" + date + ".txt"; }
+  QString dayFile(const char* date) const { return startFolder() + date + ".txt"; }
 
   QTemporaryDir m_dir;
   FakeClock m_clock{at(2024, 3, 5, 8, 15, 42)};

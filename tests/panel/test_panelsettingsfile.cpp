@@ -1,12 +1,15 @@
 #include "core/settingsfieldlimits.h"
 #include "panel/panelsettingsfile.h"
-#include "testsupport/filesizelimit.h"
 #include "testsupport/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include "testsupport/filesizelimit.h"
+#endif
 
 namespace {
 
@@ -135,6 +138,8 @@ TEST_F(PanelSettingsFileTest, FilesThatAreShortOrJunkGiveAllTwelveDefaults) {
   }
 }
 
+#ifdef Q_OS_UNIX
+// A full disk is made with the file size limit: POSIX only.
 TEST_F(PanelSettingsFileTest, AFailedWriteReportsItAndKeepsThePreviousFile) {
   ASSERT_TRUE(PanelSettingsFile::write(path(), edited()));
   {
@@ -144,6 +149,7 @@ TEST_F(PanelSettingsFileTest, AFailedWriteReportsItAndKeepsThePreviousFile) {
   }
   EXPECT_EQ(PanelSettingsFile::read(path()), edited());
 }
+#endif
 
 TEST_F(PanelSettingsFileTest, WritingIntoAMissingFolderFails) {
   const QString nowhere = dir.filePath(QStringLiteral("missing/ProbePanel1.ini"));
