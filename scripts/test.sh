@@ -7,8 +7,11 @@
 #                 Prometheus; while these wait on the program's schedule, the
 #                 sanitized build, started first, compiles on the idle time
 #   deploy        the installed program, its service unit and the site's alerting
-#   windows       the file layer and the large blocks built with mingw-w64,
-#                 tested under Wine
+#   windows       Qt for Windows (built once per machine and cached), then the
+#                 file layer, the large blocks, the logic, the program with its
+#                 own serial port, and their tests, built with mingw-w64
+#                 (build-windows/) and run under Wine, the serial port's
+#                 against the plain build's simulator
 #   sanitized     the unit and e2e tiers again under AddressSanitizer and
 #                 UndefinedBehaviorSanitizer (clang), each unit test program
 #                 run whole, while each fuzz target runs FUZZ_SECONDS (60)
@@ -77,10 +80,13 @@ ctest_in build -j "$jobs" --label-regex deploy
 end
 
 begin "windows"
-cmake -S . -B build-mingw -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKELVORAS_FILE_LAYER_ONLY=ON >/dev/null
-cmake --build build-mingw -j "$jobs"
-ctest_in build-mingw -j "$jobs"
+qt_windows=$(bash scripts/windows-qt.sh | tail -1)
+cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_TOOLCHAIN_FILE="$qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" >/dev/null
+cmake --build build-windows -j "$jobs"
+ctest_in build-windows -j "$jobs"
 end
 
 begin "sanitized"

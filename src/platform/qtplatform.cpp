@@ -23,7 +23,7 @@ QtPlatform::QtPlatform(const ProgramLocation& location, const PlatformParts& giv
       m_timerCom(PanelLink::TimerComMs, true),
       m_refreshTimer(0, true),
       m_stripClock(StripClockMs, false),
-      m_port(location.folder()),
+      m_port(PortLocator(location.folder())),
       m_pagePrinter(location.printFolder()),
       m_dialogs(m_pagePrinter.printer()),
       m_parts{givenOr<Clock>(given.clock, m_clock),

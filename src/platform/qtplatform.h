@@ -5,8 +5,8 @@
 #include "platform/qtdialogs.h"
 #include "platform/qteventpause.h"
 #include "platform/qtpageprinter.h"
-#include "platform/qtserialport.h"
 #include "platform/systemportinfo.h"
+#include "platform/systemserialport.h"
 #include "platform/qttimer.h"
 #include "platform/systemclock.h"
 
@@ -37,7 +37,7 @@ private:
   QtTimer m_timerCom;
   QtTimer m_refreshTimer;
   QtTimer m_stripClock;
-  QtSerialPort m_port;
+  SystemSerialPort m_port;
   SystemPortInfo m_portInfo;
   QtEventPause m_pause;
   QtPagePrinter m_pagePrinter;

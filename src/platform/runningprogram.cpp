@@ -65,7 +65,6 @@ std::optional<ProgramLocation> locateRunningProgram() {
 
 #elif defined(Q_OS_WIN)
 
-#include <QDir>
 #include <string>
 #include <windows.h>
 
@@ -81,8 +80,10 @@ std::optional<ProgramLocation> locateRunningProgram() {
     if (buffer.size() >= 32768) return std::nullopt;  // longer than any path
     buffer.resize(buffer.size() * 2);
   }
-  const QString path = QDir::fromNativeSeparators(QString::fromStdWString(buffer));
-  const qsizetype slash = path.lastIndexOf(u'/');
+  // Kept in its native form, as the program's file names are joined with
+  // the native separator and shown so.
+  const QString path = QString::fromStdWString(buffer);
+  const qsizetype slash = path.lastIndexOf(u'\\');
   if (slash <= 0) return std::nullopt;
   return ProgramLocation::ofExecutable(path.left(slash), path.mid(slash + 1));
 }

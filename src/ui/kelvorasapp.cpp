@@ -14,7 +14,14 @@
 #include "ui/panelwindow.h"
 #include "ui/printview.h"
 #include "ui/settingswindow.h"
+#if KELVORAS_WEB_VIEW
 #include "ui/webside.h"
+#else
+#include "durable/nativepath.h"
+#include "durable/wholefile.h"
+
+#include <QDir>
+#endif
 
 #include <QAction>
 
@@ -165,11 +172,19 @@ void KelvorasApp::connectMenus() {
 // The read-only web view and metrics, started only when <name>Web.ini
 // exists; it watches the panel link, the cycle and the log, and changes nothing.
 void KelvorasApp::startWebView() {
+#if KELVORAS_WEB_VIEW
   Panel& panel = *m_panel;
   m_web = WebSide::startIfConfigured(
       m_location,
       {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock, &m_graph->view.shownRows()},
       [this](const QString& notice) { m_statusStrip.setWebView(notice); });
+#else
+  // A build without the web view says so where one was asked for, rather
+  // than leaving the operator to wonder why nothing answers.
+  const QString path = m_location.folder() + QDir::separator() + m_location.name() + QStringLiteral("Web.ini");
+  if (lookUpEntry(nativePath(path)).kind != PathEntry::Kind::Missing)
+    m_statusStrip.setWebView(QStringLiteral("Web view: not in this build"));
+#endif
 }
 
 void KelvorasApp::openBasicSettings() {

@@ -86,7 +86,9 @@ public:
   GraphView& graphView();
   PanelLink& panelLink();
   const AutoPrintDone& autoPrintDone() const { return m_autoPrintDone; }
+#if KELVORAS_WEB_VIEW
   const WebSide* webSide() const { return m_web.get(); }
+#endif
 
 private:
   struct Graph;
@@ -127,5 +129,7 @@ private:
   bool m_panelLoaded = false;  // Panel1's load step has run
   QPointer<SettingsWindow> m_frmSettings;
   QPointer<HelpWindow> m_frmHelp;
+#if KELVORAS_WEB_VIEW
   std::unique_ptr<WebSide> m_web;  // only with <name>Web.ini
+#endif
 };

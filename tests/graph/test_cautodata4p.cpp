@@ -224,6 +224,8 @@ TEST_F(LogReaderTest, LineEnds) {
   }
 }
 
+#ifdef Q_OS_UNIX
+// Links, pipes and devices as POSIX has them.
 // A file that cannot be read is an error that says what is wrong with it,
 // and the shared matrix stays as it was. Nothing is followed or waited on:
 // a link, even to a log, is refused, and a pipe without a writer is
@@ -259,7 +261,10 @@ TEST_F(LogReaderTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
     EXPECT_EQ(shared, before);
   }
 }
+#endif
 
+#ifdef Q_OS_UNIX
+// (Windows takes no ':' in a file name.)
 // The path names a file and nothing else: a name that begins with ':' is a
 // file in the current folder, not one of the program's resources.
 TEST_F(LogReaderTest, PathIsAPlainFileName) {
@@ -273,6 +278,7 @@ TEST_F(LogReaderTest, PathIsAPlainFileName) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->rowCount(), 4);
 }
+#endif
 
 // A file is read in pieces; lines across the pieces' borders, a first line
 // and a data line longer than a piece read as from the whole bytes.

@@ -434,6 +434,8 @@ TEST_F(GraphViewTest, LoadAfterScrollingShowsTheWholeFile) {
   EXPECT_EQ(m_view.hScrollValue(), 5);
 }
 
+#ifdef Q_OS_UNIX
+// The file's times are set back with POSIX calls.
 // What changes the day file between two live refreshes.
 enum class Change {
   OwnLine,      // the daily log appends the period's line
@@ -606,6 +608,7 @@ TEST_F(LiveRefreshRows, CoalescedRefreshAddsEveryLineWritten) {
   EXPECT_EQ(m_screen.rowCount(), 20 + 3 + 1) << "every line a row; an empty row ends";
   expectTwoFreshReads();
 }
+#endif
 
 
 }  // namespace
