@@ -52,7 +52,7 @@ bool WebRouter::isAuthorised(const WebRequest& request) const {
   return given && m_token.matches(*given);
 }
 
-WebResponse WebRouter::route(const WebRequest& request) const {
+std::optional<WebResponse> WebRouter::refusal(const WebRequest& request) const {
   if (!isAuthorised(request)) {
     WebResponse refused = text(401, "Unauthorized");
     refused.headers.emplaceBack("WWW-Authenticate", "Bearer realm=\"KelvoraS\"");
@@ -64,9 +64,12 @@ WebResponse WebRouter::route(const WebRequest& request) const {
     return refused;
   }
   // Nothing served takes a body; one on GET may be a request smuggled in.
-  if (request.bodySize > 0 || !request.header("Transfer-Encoding").isEmpty() ||
-      request.header("Content-Length").trimmed().toLongLong() != 0)
-    return text(400, "Bad Request");
+  if (request.bodySize > 0 || request.declaresBody()) return text(413, "Content Too Large");
+  return std::nullopt;
+}
+
+WebResponse WebRouter::route(const WebRequest& request) const {
+  if (std::optional<WebResponse> refused = refusal(request)) return *std::move(refused);
 
   const QByteArray& path = request.path;
   if (path == "/") {

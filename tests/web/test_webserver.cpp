@@ -55,8 +55,8 @@ TEST_F(Server, RefusesHostileRequestsAndServesOnAfterThem) {
   const QByteArray hugeHeader = "GET /api/now HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(1 << 20, 'a') + "\r\n\r\n";
   const QByteArray hugeBody = "GET /api/now HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n" +
                               QByteArray(1 << 20, 'b');
-  for (const Case& c : {Case{"1 MB header", hugeHeader, 431}, Case{"1 MB body", hugeBody, 431},
-                        Case{"body on GET", "GET /api/now HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 400},
+  for (const Case& c : {Case{"1 MB header", hugeHeader, 431}, Case{"1 MB body", hugeBody, 413},
+                        Case{"body on GET", "GET /api/now HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 413},
                         Case{"POST", "POST /api/now HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
                         Case{"PROPFIND", "PROPFIND / HTTP/1.1\r\nHost: x\r\n\r\n", 405},
                         Case{"unknown method", "BREW /api/now HTTP/1.1\r\nHost: x\r\n\r\n", 405},
@@ -64,7 +64,7 @@ TEST_F(Server, RefusesHostileRequestsAndServesOnAfterThem) {
     SCOPED_TRACE(c.name);
     HttpExchange hostile(server.port());
     EXPECT_EQ(hostile.send(c.request).status, c.status);
-    if (c.status == 431) {
+    if (c.status == 431 || c.status == 413) {
       EXPECT_TRUE(hostile.waitClosed(ClientConnection::RefusedLingerMs * 10));
     }
     HttpExchange next(server.port());

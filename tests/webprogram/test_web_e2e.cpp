@@ -246,7 +246,7 @@ TEST_F(WebProgram, HostileClientsDoNotStopSamplingOrLogging) {
         Case{"wrong query token", HttpExchange::get("/?token=S3CRET"), 401},
         Case{"token in query", HttpExchange::get("/?token=s3cret"), 200},
         Case{"1 MB header", HttpExchange::get("/api/now", bearer + "X-Big: " + QByteArray(1 << 20, 'x') + "\r\n"), 431},
-        Case{"body on GET", HttpExchange::get("/api/now", bearer + "Content-Length: 4\r\n") + "body", 400},
+        Case{"body on GET", HttpExchange::get("/api/now", bearer + "Content-Length: 4\r\n") + "body", 413},
         Case{"DELETE", "DELETE /days/ HTTP/1.1\r\nHost: x\r\n" + bearer + "\r\n", 405},
         Case{"unknown method", "FROB /metrics HTTP/1.1\r\nHost: x\r\n" + bearer + "\r\n", 405}}) {
     SCOPED_TRACE(c.name);
