@@ -49,7 +49,7 @@ public:
   static constexpr qint64 PieceBytes = 64 * 1024;
   // Handed to the system for one client in one round of the event loop at
   // most, when it takes them as fast as they come.
-  static constexpr qint64 RoundBytes = 1024 * 1024;
+  static constexpr qint64 RoundBytes = 256 * 1024;
   static constexpr int RefusedLingerMs = 1000;
   static constexpr qint64 RefusedLingerBytes = 1024 * 1024;
 
