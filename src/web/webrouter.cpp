@@ -3,7 +3,6 @@
 #include "web/accesstoken.h"
 #include "web/chartimages.h"
 #include "web/dayfiles.h"
-#include "web/daylist.h"
 #include "web/digits.h"
 #include "web/factssource.h"
 #include "web/metricstext.h"
@@ -122,7 +121,9 @@ WebResponse WebRouter::dayFile(const QByteArray& name, bool headOnly) const {
 }
 
 WebResponse WebRouter::dayList(const QByteArray& query) const {
-  const std::optional<QByteArray> token = queryValue(query, "token");
+  // Only a token that is asked for is carried: any other would be a page
+  // made afresh for each token a client makes up.
+  const std::optional<QByteArray> token = m_token.isRequired() ? queryValue(query, "token") : std::nullopt;
   const QByteArray tokenQuery = token ? "?token=" + token->toPercentEncoding() : QByteArray();
-  return fresh("text/html; charset=utf-8", DayList::html(m_days.days(), tokenQuery));
+  return fresh("text/html; charset=utf-8", m_dayList.html(m_days.days(), tokenQuery));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "web/dayfilebodies.h"
+#include "web/daylist.h"
 #include "web/factsbodies.h"
 #include "web/webmessage.h"
 
@@ -48,5 +49,6 @@ private:
   mutable FactsBodies m_bodies;  // a cache: serving it changes nothing
   const DayFiles& m_days;
   mutable DayFileBodies m_dayBodies;  // a cache: serving it changes nothing
+  mutable DayList m_dayList;          // a cache: serving it changes nothing
   ChartImages& m_charts;
 };
