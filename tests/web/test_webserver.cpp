@@ -369,6 +369,21 @@ TEST_F(Server, ClientsThatNeverReadHoldNoMoreThanTheirBound) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return patient.openConnections() == 0; }, PatientMs * 3));
 }
 
+// A client that pipelines many requests for a large answer and reads as
+// they come is served every one of them, in order: its requests wait while
+// it holds its bound, rather than it being cut.
+TEST_F(Server, ServesEveryAnswerToAClientThatReadsAsItPipelines) {
+  const QByteArray day = dayOf(275 * 1000);
+  f.writeLog("240306.txt", day);
+  HttpExchange client(server.port());
+  QByteArray burst;
+  for (int i = 0; i < 40; ++i) burst += HttpExchange::get("/days/240306.txt");
+  int served = client.send(burst).body == day;
+  while (served < 40 && client.send({}).body == day) ++served;
+  EXPECT_EQ(served, 40);
+  EXPECT_TRUE(client.isConnected());
+}
+
 // A day file too large to hold is sent from the open file in pieces, byte
 // for byte; HEAD tells its length without reading it.
 TEST_F(Server, SendsALargeDayFileInPieces) {
