@@ -327,4 +327,40 @@ TEST_F(WebProgram, DayFileReadersDoNotDelayThePanelRequests) {
   EXPECT_TRUE(run.programRunning());
 }
 
+// A folder of ten years of day files, its list of days asked for by 98
+// connections as fast as wrk can for 40 s: the sampling period keeps its
+// length. Tolerated here: 2 s off the period (the list made afresh for
+// each request stretched periods by up to 1.8 s and lost ticks); how far
+// they were is printed, and measured against its goal (0.25 s) by
+// bench/web_load.sh.
+TEST_F(WebProgram, AListOfTenYearsOfDaysUnderLoadKeepsThePeriod) {
+  const QString wrk = QStandardPaths::findExecutable("wrk");
+  ASSERT_FALSE(wrk.isEmpty()) << "wrk is installed by scripts/install-deps.sh";
+  ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
+  for (int day = 0; day < 3650; ++day)
+    run.writeFile("ProbeLog/" + QDate(2010, 1, 1).addDays(day).toString("yyMMdd") + ".txt", logLine(day));
+  start();
+  ASSERT_TRUE(run.waitUntil([&] { return !run.wire("RX").isEmpty(); }, Waited));
+  const qsizetype requestsBefore = run.wire("RX").size();
+  QProcess readers;
+  readers.start(wrk, {"-t1", "-c98", "-d40s", "--timeout", "10s", QStringLiteral("http://127.0.0.1:%1/days/").arg(port)});
+  ASSERT_TRUE(run.waitUntil([&] { return readers.state() == QProcess::NotRunning; }, Waited));
+
+  const QList<ProgramRun::WireEvent> rx = run.wire("RX");
+  QList<QDateTime> periodStarts;
+  for (qsizetype i = requestsBefore; i < rx.size(); ++i)
+    if (rx[i].payload.startsWith("V01")) periodStarts.append(rx[i].at);
+  ASSERT_GE(periodStarts.size(), 2) << "periods begun while the readers read";
+  constexpr qint64 PeriodMs = 18000;  // STime 10
+  qint64 worstMs = 0;
+  for (qsizetype i = 1; i < periodStarts.size(); ++i)
+    worstMs = std::max(worstMs, std::abs(periodStarts[i - 1].msecsTo(periodStarts[i]) - PeriodMs));
+  const QRegularExpression rate("Requests/sec:\\s*([0-9.]+)");
+  std::printf("98 readers of the list of 3 650 days: %s requests/s; periods off their 18 s by at most %lld ms\n",
+              rate.match(QString::fromLatin1(readers.readAllStandardOutput())).captured(1).toStdString().c_str(),
+              worstMs);
+  EXPECT_LT(worstMs, 2000);
+  EXPECT_TRUE(run.programRunning());
+}
+
 }  // namespace
