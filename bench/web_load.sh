@@ -127,8 +127,8 @@ load "web_load_${seconds}s" "/api/now /metrics" "$seconds"
 load_end=$(now)
 
 # Ten years of day files beside today's, their list read by 98 connections.
-for day in $(seq 0 3649); do
-  printf '"08:00",21.5,22.5,0,-3.25\r\n' > "$work/ProbeLog/$(date -d "2010-01-01 + $day days" +%y%m%d).txt"
+for n in $(seq 0 3649); do
+  printf '"08:00",21.5,22.5,0,-3.25\r\n' > "$work/ProbeLog/$(date -d "2010-01-01 + $n days" +%y%m%d).txt"
 done
 curl -sf "http://127.0.0.1:$port/days/" > /dev/null
 days_start=$(now)

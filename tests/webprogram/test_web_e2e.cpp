@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <array>
 #include <cstdio>
@@ -324,6 +325,56 @@ TEST_F(WebProgram, DayFileReadersDoNotDelayThePanelRequests) {
 #else
   EXPECT_LT(worstMs, 1000);
 #endif
+  EXPECT_TRUE(run.programRunning());
+}
+
+// As many clients as may connect, each asking twice at once for a saved day
+// of 2 MiB and never reading, held through a whole period: the program's
+// memory stays within 150 MB of what it held before, and the period keeps
+// its length (before, each client held two copies of each answer: 62 to
+// 469 MB, the event loop stalled 0.58 s).
+TEST_F(WebProgram, ClientsThatNeverReadKeepTheProgramsMemoryAndPeriod) {
+  ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
+  QByteArray day;
+  for (int line = 0; day.size() < 2 * 1024 * 1024 - 4096; ++line) day += logLine(line);
+  run.writeFile("ProbeLog/200101.txt", day);
+  start();
+  ASSERT_EQ(get("/days/200101.txt").body.size(), day.size());  // read once and kept
+  ASSERT_TRUE(waitForLines(1));
+  const qint64 beforeKb = statusFigureKb(QString::number(run.programPid()), "VmRSS");
+  const qsizetype requestsBefore = run.wire("RX").size();
+  std::list<QTcpSocket> greedy;
+  for (int i = 0; i < CappedTcpServer::MaxConnections - 1; ++i) {
+    QTcpSocket& client = greedy.emplace_back();
+    client.setReadBufferSize(1);  // takes nothing off the line
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QObject::connect(&client, &QTcpSocket::connected, &client, [&client] {
+      client.write(HttpExchange::get("/days/200101.txt") + HttpExchange::get("/days/200101.txt"));
+    });
+  }
+  qint64 mostKb = beforeKb;
+  const int linesBefore = int(run.readFile(dayFile()).count("\r\n"));
+  ASSERT_TRUE(run.waitUntil([&] {
+    mostKb = std::max(mostKb, statusFigureKb(QString::number(run.programPid()), "VmRSS"));
+    return run.readFile(dayFile()).count("\r\n") >= linesBefore + 2;
+  }, Waited));
+  const QList<ProgramRun::WireEvent> rx = run.wire("RX");
+  qint64 worstMs = 0;
+  int periodStarts = 0;
+  const ProgramRun::WireEvent* lastStart = nullptr;
+  for (qsizetype i = requestsBefore; i < rx.size(); ++i) {
+    if (!rx[i].payload.startsWith("V01")) continue;
+    if (lastStart) worstMs = std::max(worstMs, std::abs(lastStart->at.msecsTo(rx[i].at) - 18000));
+    lastStart = &rx[i];
+    ++periodStarts;
+  }
+  ASSERT_GE(periodStarts, 2) << "periods begun while the clients held their answers";
+  std::printf("99 clients never reading, each asking twice for a day of 2 MiB: the program held %lld MB, at most "
+              "%lld MB meanwhile; periods off their 18 s by at most %lld ms\n",
+              static_cast<long long>(beforeKb / 1024), static_cast<long long>(mostKb / 1024),
+              static_cast<long long>(worstMs));
+  EXPECT_LT(mostKb - beforeKb, 150 * 1024);
+  EXPECT_LT(worstMs, 2000);
   EXPECT_TRUE(run.programRunning());
 }
 
