@@ -297,7 +297,8 @@ QByteArray dayOf(qsizetype bytes) {
 }
 
 // A client that asks for a large day file again and again and never reads
-// an answer is closed once its unsent answers pass the bound; the memory it
+// an answer has its requests wait once its unsent answers reach the bound,
+// and is closed when it has taken nothing for the idle time; the memory it
 // cost stays small, and another client is served meanwhile.
 TEST_F(Server, AClientThatNeverReadsIsClosedWithBoundedMemory) {
   f.writeLog("240306.txt", dayOf(1 << 20));
