@@ -81,10 +81,10 @@ quiet_end=$(now)
 ticks_per_second=$(getconf CLK_TCK)
 processor_ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
 waited_ns() { awk '{ print $2 }' "/proc/$program/schedstat"; }
-load() {  # figure name, paths, seconds
+load() {  # figure name, paths, seconds[, connections]
   local ticks waited out requests
   ticks=$(processor_ticks); waited=$(waited_ns)
-  out=$(WEB_PATHS=$2 WEB_FIGURE=$1 "${wrk_on[@]}" wrk -t1 -c50 -d"$3s" -s "$script" "http://127.0.0.1:$port")
+  out=$(WEB_PATHS=$2 WEB_FIGURE=$1 "${wrk_on[@]}" wrk -t1 -c"${4:-50}" -d"$3s" -s "$script" "http://127.0.0.1:$port")
   grep -E '^web_' <<< "$out"
   requests=$(awk -v n="$1_requests" '$1 == n { print $2 }' <<< "$out")
   awk -v name="$1" -v ticks=$(( $(processor_ticks) - ticks )) -v hz="$ticks_per_second" \
@@ -132,8 +132,7 @@ for n in $(seq 0 3649); do
 done
 curl -sf "http://127.0.0.1:$port/days/" > /dev/null
 days_start=$(now)
-WEB_PATHS=/days/ WEB_FIGURE=web_days_list "${wrk_on[@]}" wrk -t1 -c98 -d40s -s "$script" "http://127.0.0.1:$port" |
-  grep -E '^web_'
+load web_days_list /days/ 40 98
 days_end=$(now)
 sleep 8  # the last period's V04 answer and its line
 

@@ -47,6 +47,7 @@ TEST_P(DaySwapped, IsRefusedAtOnceAndServesNoForeignBytes) {
   EXPECT_EQ(answer.status, 404);
   EXPECT_FALSE(answer.body.contains("secret"));
   EXPECT_NE(f.get("/chart.png", "day=240305").status, 200);
+  QTest::qWait(DayFiles::UnsettledListingLifeMs + 10);  // the folder changed moments after it was listed
   EXPECT_FALSE(f.get("/days/").body.contains("240305.txt"));
 }
 
@@ -65,14 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
         SwapCase{"Removed", [](const QString&, const QString&) {}}),
     [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
 
+// A folder changed moments ago may keep its time of change through the
+// next change too, on a file system with coarse times: its listing is kept
+// a moment only, and the change is seen once that has passed.
 TEST(DayFiles, ListsAgainWhenTheFolderChanges) {
   RouterFixture f;
   f.writeLog("240301.txt", DayBytes);
   const qint64 size = DayBytes.size();
   EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240301", size}}));
   f.writeLog("240302.txt", DayBytes);
+  QTest::qWait(DayFiles::UnsettledListingLifeMs + 10);
   EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240301", size}, {"240302", size}}));
   ASSERT_TRUE(QFile::rename(QDir(f.logFolder).filePath("240301.txt"), QDir(f.logFolder).filePath("old.txt")));
+  QTest::qWait(DayFiles::UnsettledListingLifeMs + 10);
   EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240302", size}}));
 }
 
