@@ -1,14 +1,17 @@
 // The web view's chart image of a day of 8640 lines (a 10-second period):
 // the first draw after the day file changed (read, parse, draw, PNG), for a
 // day of smooth values and for one whose probe jumps every period, and a
-// request answered from the cache.
+// request answered from the cache; and the list of ten years of days, made
+// and kept.
 
 #include "web/chartimages.h"
 #include "platform/chartpng.h"
 #include "web/dayfiles.h"
+#include "web/daylist.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,5 +77,35 @@ void BM_WebChartCached(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(charts.png(QStringLiteral("240305"), ChartImages::DefaultWidth, {}));
 }
 BENCHMARK(BM_WebChartCached)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+namespace {
+
+// The list of days of a folder of ten years of day files: the page made,
+// as it is once per listing, and the page asked for again.
+QList<DayFiles::Day> tenYearsOfDays() {
+  QList<DayFiles::Day> days;
+  for (int day = 0; day < 3650; ++day)
+    days.append({QDate(2010, 1, 1).addDays(day).toString(QStringLiteral("yyMMdd")), 240000 + day});
+  return days;
+}
+
+void BM_WebDayListMade(benchmark::State& state) {
+  const QList<DayFiles::Day> days = tenYearsOfDays();
+  for (auto _ : state) {
+    DayList list;
+    benchmark::DoNotOptimize(list.html(days, {}));
+  }
+}
+BENCHMARK(BM_WebDayListMade)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_WebDayListKept(benchmark::State& state) {
+  const QList<DayFiles::Day> days = tenYearsOfDays();
+  DayList list;
+  list.html(days, {});
+  for (auto _ : state) benchmark::DoNotOptimize(list.html(days, {}));
+}
+BENCHMARK(BM_WebDayListKept)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -12,7 +12,11 @@
 #   far the simulator saw the requests V01..V04 from their schedule (V02,
 #   V03, V04 2, 4 and 6 s after V01, the next V01 18 s after it), beside the
 #   same figure before the load; and the log lines lost (V04 answers without
-#   a line in the day file).
+#   a line in the day file);
+# - wrk, 98 connections for 40 s against the list of days of a folder of
+#   3 650 day files (ten years): the same schedule figures meanwhile, the
+#   longest sampling period beside its 18 s, and the ticks it lost (a
+#   period a whole second or more too long).
 # wrk is a load generator that needs a core of its own: sharing the
 # program's, it would take turns with the server it measures, and the
 # latency would be its own queue. So with two cores or more the program runs
@@ -77,10 +81,10 @@ quiet_end=$(now)
 ticks_per_second=$(getconf CLK_TCK)
 processor_ticks() { awk '{ print $14 + $15 }' "/proc/$program/stat"; }
 waited_ns() { awk '{ print $2 }' "/proc/$program/schedstat"; }
-load() {  # figure name, paths, seconds
+load() {  # figure name, paths, seconds[, connections]
   local ticks waited out requests
   ticks=$(processor_ticks); waited=$(waited_ns)
-  out=$(WEB_PATHS=$2 WEB_FIGURE=$1 "${wrk_on[@]}" wrk -t1 -c50 -d"$3s" -s "$script" "http://127.0.0.1:$port")
+  out=$(WEB_PATHS=$2 WEB_FIGURE=$1 "${wrk_on[@]}" wrk -t1 -c"${4:-50}" -d"$3s" -s "$script" "http://127.0.0.1:$port")
   grep -E '^web_' <<< "$out"
   requests=$(awk -v n="$1_requests" '$1 == n { print $2 }' <<< "$out")
   awk -v name="$1" -v ticks=$(( $(processor_ticks) - ticks )) -v hz="$ticks_per_second" \
@@ -121,10 +125,20 @@ awk '$1 == "web_day_file_throughput" { ours = $2 } $1 == "nginx_day_file_through
 load_start=$(now)
 load "web_load_${seconds}s" "/api/now /metrics" "$seconds"
 load_end=$(now)
+
+# Ten years of day files beside today's, their list read by 98 connections.
+for n in $(seq 0 3649); do
+  printf '"08:00",21.5,22.5,0,-3.25\r\n' > "$work/ProbeLog/$(date -d "2010-01-01 + $n days" +%y%m%d).txt"
+done
+curl -sf "http://127.0.0.1:$port/days/" > /dev/null
+days_start=$(now)
+load web_days_list /days/ 40 98
+days_end=$(now)
 sleep 8  # the last period's V04 answer and its line
 
 # Requests as the simulator saw them: "2026-12-13T16:49:41.543 RX V01\x0d".
-awk -v quietEnd="$quiet_end" -v loadStart="$load_start" -v loadEnd="$load_end" '
+awk -v quietEnd="$quiet_end" -v loadStart="$load_start" -v loadEnd="$load_end" -v daysStart="$days_start" \
+    -v daysEnd="$days_end" '
   function seconds(stamp,   d, t) {
     split(stamp, d, "T"); split(d[2], t, ":")
     return t[1] * 3600 + t[2] * 60 + t[3]
@@ -137,8 +151,13 @@ awk -v quietEnd="$quiet_end" -v loadStart="$load_start" -v loadEnd="$load_end" '
   $2 == "RX" && $3 ~ /^V0[1-4]/ {
     at = seconds($1); k = substr($3, 3, 1) + 0
     window = at < quietEnd ? "quiet" : (at >= loadStart && at <= loadEnd ? "load" : "")
+    if (at >= daysStart && at <= daysEnd) window = "days"
     if (k == 1) {
       if (haveV01 && window != "") note(window, at - v01 - 18)
+      if (haveV01 && window == "days") {
+        if (at - v01 > longest) longest = at - v01
+        if (at - v01 - 18 >= 1) lost += int(at - v01 - 18)
+      }
       v01 = at; haveV01 = 1
     } else if (haveV01 && window != "") note(window, at - v01 - 2 * (k - 1))
   }
@@ -148,6 +167,10 @@ awk -v quietEnd="$quiet_end" -v loadStart="$load_start" -v loadEnd="$load_end" '
     printf "web_schedule_requests_quiet %d count\n", count["quiet"]
     printf "web_schedule_max_deviation_under_load %.0f ms\n", worst["load"] * 1000
     printf "web_schedule_requests_under_load %d count\n", count["load"]
+    printf "web_schedule_max_deviation_days_list %.0f ms\n", worst["days"] * 1000
+    printf "web_schedule_requests_days_list %d count\n", count["days"]
+    printf "web_days_list_longest_period %.2f s\n", longest
+    printf "web_days_list_ticks_lost %d count\n", lost
     print answers > "/dev/stderr"
   }' "$work/panel.log" 2> "$work/answers"
 lines=$(grep -c $'\r$' "$day" || true)

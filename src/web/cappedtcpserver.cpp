@@ -4,8 +4,8 @@
 
 #include <QTcpSocket>
 
-CappedTcpServer::CappedTcpServer(QObject* parent, int idleTimeoutMs)
-    : QTcpServer(parent), m_idleTimeoutMs(idleTimeoutMs) {}
+CappedTcpServer::CappedTcpServer(const RequestJudge& judge, QObject* parent, int idleTimeoutMs)
+    : QTcpServer(parent), m_judge(judge), m_idleTimeoutMs(idleTimeoutMs) {}
 
 CappedTcpServer::~CappedTcpServer() {
   // Ended here, while the count they leave is still there to leave.
@@ -20,7 +20,7 @@ void CappedTcpServer::incomingConnection(qintptr handle) {
     delete socket;
     return;
   }
-  m_connections.insert(socket, new ClientConnection(socket, m_idleTimeoutMs,
+  m_connections.insert(socket, new ClientConnection(socket, m_judge, m_idleTimeoutMs,
                                                     [this, socket] { m_connections.remove(socket); }));
   // QTcpServer announces it (newConnection) once this returns.
   addPendingConnection(socket);

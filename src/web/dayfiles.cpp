@@ -26,9 +26,10 @@ QList<DayFiles::Day> DayFiles::days() const {
   const std::filesystem::file_time_type changed = std::filesystem::last_write_time(m_nativeFolder, error);
   if (error) return {};
   const auto now = std::chrono::steady_clock::now();
-  if (m_listing && m_listing->settled && m_listing->folderChanged == changed &&
-      now - m_listing->made < std::chrono::seconds(ListingLifeSeconds))
-    return m_listing->days;
+  const std::chrono::milliseconds life = m_listing && m_listing->settled
+                                             ? std::chrono::milliseconds(ListingLifeSeconds * 1000)
+                                             : std::chrono::milliseconds(UnsettledListingLifeMs);
+  if (m_listing && m_listing->folderChanged == changed && now - m_listing->made < life) return m_listing->days;
 
   QList<Day> days;
   // Regular files only: no links, and without QDir::System no pipes or devices.
@@ -40,7 +41,9 @@ QList<DayFiles::Day> DayFiles::days() const {
   }
   // A folder's time of change moves in coarse steps on some file systems:
   // an entry made in the same step as this listing would leave it stale, so
-  // a listing of a folder changed moments ago is not kept.
+  // a listing of a folder changed moments ago is kept only a moment: long
+  // enough that the many requests of one round of the event loop share it
+  // rather than each list the folder again.
   const bool settled = std::filesystem::file_time_type::clock::now() - changed > std::chrono::seconds(2);
   m_listing = Listing{changed, settled, now, days};
   return days;

@@ -40,8 +40,10 @@ public:
   // Every day with a day file, oldest first. Listed again when the folder
   // changed (an entry added, removed or renamed) or the listing is
   // ListingLifeSeconds old (for the sizes), so a folder of years of days
-  // costs one look at the folder per request.
+  // costs one look at the folder per request. A listing of a folder changed
+  // moments ago is kept UnsettledListingLifeMs only (see days()).
   static constexpr int ListingLifeSeconds = 10;
+  static constexpr int UnsettledListingLifeMs = 100;
   QList<Day> days() const;
   // The day's file, opened for reading; null when there is no day file of
   // that day.

@@ -7,6 +7,21 @@ QByteArray DayList::sizeOf(qint64 bytes) {
 }
 
 QByteArray DayList::html(const QList<DayFiles::Day>& days, const QByteArray& tokenQuery) {
+  // The same listing shares its list with the one kept, which makes the
+  // comparison one of pointers; a listing made again compares day by day.
+  if (days != m_days) {
+    m_days = days;
+    m_pages.clear();
+  }
+  auto page = m_pages.find(tokenQuery);
+  if (page == m_pages.end()) {
+    page = m_pages.insert(tokenQuery, make(days, tokenQuery));
+    ++m_made;
+  }
+  return *page;
+}
+
+QByteArray DayList::make(const QList<DayFiles::Day>& days, const QByteArray& tokenQuery) {
   const QByteArray tokenAnd = tokenQuery.isEmpty() ? QByteArray() : "&" + tokenQuery.mid(1);
   QByteArray page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head><meta charset=\"utf-8\">"

@@ -6,14 +6,15 @@
 #include <memory>
 
 // One request as the router sees it: the method's name, the path and query
-// as they came (still percent-encoded), the header fields and the size of
-// the body.
+// as they came (still percent-encoded), the header fields, the size of the
+// body and the protocol's version ("HTTP/1.1").
 struct WebRequest {
   QByteArray method;
   QByteArray path;
   QByteArray query;
   QList<QPair<QByteArray, QByteArray>> headers;
   qint64 bodySize = 0;
+  QByteArray version = "HTTP/1.1";
 
   // The value of the first header field of that name, any case; empty when none.
   QByteArray header(QByteArrayView name) const {
@@ -25,6 +26,18 @@ struct WebRequest {
     int count = 0;
     for (const auto& field : headers) count += QByteArrayView(field.first).compare(name, Qt::CaseInsensitive) == 0;
     return count;
+  }
+  // Its head says a body follows: a Transfer-Encoding, or a Content-Length
+  // that is not zero (or not a number at all).
+  bool declaresBody() const {
+    for (const auto& [key, value] : headers) {
+      if (QByteArrayView(key).compare("Transfer-Encoding", Qt::CaseInsensitive) == 0) return true;
+      const QByteArray length = value.trimmed();
+      if (QByteArrayView(key).compare("Content-Length", Qt::CaseInsensitive) == 0 &&
+          (length.isEmpty() || length.count('0') != length.size()))
+        return true;
+    }
+    return false;
   }
 };
 

@@ -3,7 +3,6 @@
 #include "web/accesstoken.h"
 #include "web/chartimages.h"
 #include "web/dayfiles.h"
-#include "web/daylist.h"
 #include "web/digits.h"
 #include "web/factssource.h"
 #include "web/metricstext.h"
@@ -52,7 +51,7 @@ bool WebRouter::isAuthorised(const WebRequest& request) const {
   return given && m_token.matches(*given);
 }
 
-WebResponse WebRouter::route(const WebRequest& request) const {
+std::optional<WebResponse> WebRouter::refusal(const WebRequest& request) const {
   if (!isAuthorised(request)) {
     WebResponse refused = text(401, "Unauthorized");
     refused.headers.emplaceBack("WWW-Authenticate", "Bearer realm=\"KelvoraS\"");
@@ -64,9 +63,12 @@ WebResponse WebRouter::route(const WebRequest& request) const {
     return refused;
   }
   // Nothing served takes a body; one on GET may be a request smuggled in.
-  if (request.bodySize > 0 || !request.header("Transfer-Encoding").isEmpty() ||
-      request.header("Content-Length").trimmed().toLongLong() != 0)
-    return text(400, "Bad Request");
+  if (request.bodySize > 0 || request.declaresBody()) return text(413, "Content Too Large");
+  return std::nullopt;
+}
+
+WebResponse WebRouter::route(const WebRequest& request) const {
+  if (std::optional<WebResponse> refused = refusal(request)) return *std::move(refused);
 
   const QByteArray& path = request.path;
   if (path == "/") {
@@ -119,7 +121,9 @@ WebResponse WebRouter::dayFile(const QByteArray& name, bool headOnly) const {
 }
 
 WebResponse WebRouter::dayList(const QByteArray& query) const {
-  const std::optional<QByteArray> token = queryValue(query, "token");
+  // Only a token that is asked for is carried: any other would be a page
+  // made afresh for each token a client makes up.
+  const std::optional<QByteArray> token = m_token.isRequired() ? queryValue(query, "token") : std::nullopt;
   const QByteArray tokenQuery = token ? "?token=" + token->toPercentEncoding() : QByteArray();
-  return fresh("text/html; charset=utf-8", DayList::html(m_days.days(), tokenQuery));
+  return fresh("text/html; charset=utf-8", m_dayList.html(m_days.days(), tokenQuery));
 }

@@ -19,6 +19,7 @@ QByteArray reasonOf(int status) {
     case 401: return "Unauthorized";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
+    case 413: return "Content Too Large";
     case 503: return "Service Unavailable";
   }
   return {};
@@ -35,7 +36,7 @@ WebResponse badRequest() {
 }  // namespace
 
 WebServer::WebServer(const WebRouter& router, QObject* parent, int idleTimeoutMs)
-    : QAbstractHttpServer(parent), m_router(router), m_tcp(new CappedTcpServer(this, idleTimeoutMs)) {}
+    : QAbstractHttpServer(parent), m_router(router), m_tcp(new CappedTcpServer(*this, this, idleTimeoutMs)) {}
 
 WebServer::~WebServer() = default;
 
@@ -81,14 +82,35 @@ bool WebServer::hasPlainLength(const WebRequest& request) {
   return length.size() <= MostDigits && isDigits(length);
 }
 
+bool WebServer::keepsOpen(const WebRequest& request) {
+  bool close = false;
+  bool keepAlive = false;
+  for (const auto& [name, value] : request.headers) {
+    if (QByteArrayView(name).compare("Connection", Qt::CaseInsensitive) != 0) continue;
+    for (const QByteArray& token : value.split(',')) {
+      close = close || token.trimmed().compare("close", Qt::CaseInsensitive) == 0;
+      keepAlive = keepAlive || token.trimmed().compare("keep-alive", Qt::CaseInsensitive) == 0;
+    }
+  }
+  // HTTP/1.1 keeps a connection open unless told; HTTP/1.0 only when told.
+  return !close && (request.version == "HTTP/1.1" || (request.version == "HTTP/1.0" && keepAlive));
+}
+
+std::optional<QByteArray> WebServer::refusalOf(const WebRequest& head) const {
+  if (!head.declaresBody()) return std::nullopt;
+  std::optional<WebResponse> refused = hasPlainLength(head) ? m_router.refusal(head) : std::optional(badRequest());
+  if (!refused) return std::nullopt;
+  refused->headers.emplaceBack("Connection", "close");
+  return bytesOf(*refused, head.method != "HEAD");
+}
+
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
   ClientConnection* client = m_tcp->connectionOf(socket);
   if (!client) return true;  // closed already: nothing to answer on
-  client->requestTaken();
   const QUrl url = request.url();
   const WebRequest asked{methodName(request.method()), url.path(QUrl::FullyEncoded).toLatin1(),
                          url.query(QUrl::FullyEncoded).toLatin1(), request.headers(),
-                         request.body().size()};
+                         request.body().size(), client->requestTaken().version};
   // Refused in missingHandler, the one way Qt's server leaves an upgrade
   // request's socket as it was rather than hand it to its WebSocket side.
   if (!asked.header("Upgrade").isEmpty()) return false;
@@ -96,11 +118,10 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   // A request whose end is unclear leaves the rest of the stream unclear
   // too: it is answered and the connection closed.
   WebResponse answer = hasPlainLength(asked) ? m_router.route(asked) : badRequest();
-  const bool closing =
-      answer.status == 400 || asked.header("Connection").trimmed().compare("close", Qt::CaseInsensitive) == 0;
+  const bool closing = answer.status == 400 || !keepsOpen(asked);
   if (closing) answer.headers.emplaceBack("Connection", "close");
   const bool withBody = asked.method != "HEAD";
-  client->send(bytesOf(answer, withBody), withBody ? answer.stream : nullptr);
+  client->send(bytesOf(answer, false), withBody ? answer.body : QByteArray(), withBody ? answer.stream : nullptr);
   if (closing) client->closeWhenSent();
   return true;
 }
@@ -111,6 +132,6 @@ void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* so
   if (!client) return;
   WebResponse refused = badRequest();
   refused.headers.emplaceBack("Connection", "close");
-  client->send(bytesOf(refused, true), nullptr);
+  client->send(bytesOf(refused, true), {}, nullptr);
   client->closeWhenSent();
 }

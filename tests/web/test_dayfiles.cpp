@@ -5,9 +5,11 @@
 
 #include "web/dayfilebodies.h"
 #include "web/dayfiles.h"
+#include "web/daylist.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +47,7 @@ TEST_P(DaySwapped, IsRefusedAtOnceAndServesNoForeignBytes) {
   EXPECT_EQ(answer.status, 404);
   EXPECT_FALSE(answer.body.contains("secret"));
   EXPECT_NE(f.get("/chart.png", "day=240305").status, 200);
+  QTest::qWait(DayFiles::UnsettledListingLifeMs + 10);  // the folder changed moments after it was listed
   EXPECT_FALSE(f.get("/days/").body.contains("240305.txt"));
 }
 
@@ -63,14 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
         SwapCase{"Removed", [](const QString&, const QString&) {}}),
     [](const ::testing::TestParamInfo<SwapCase>& info) { return std::string(info.param.name); });
 
+// A folder changed moments ago may keep its time of change through the
+// next change too, on a file system with coarse times: its listing is kept
+// a moment only, and the change is seen once that has passed.
 TEST(DayFiles, ListsAgainWhenTheFolderChanges) {
   RouterFixture f;
   f.writeLog("240301.txt", DayBytes);
   const qint64 size = DayBytes.size();
   EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240301", size}}));
   f.writeLog("240302.txt", DayBytes);
+  QTest::qWait(DayFiles::UnsettledListingLifeMs + 10);
   EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240301", size}, {"240302", size}}));
   ASSERT_TRUE(QFile::rename(QDir(f.logFolder).filePath("240301.txt"), QDir(f.logFolder).filePath("old.txt")));
+  QTest::qWait(DayFiles::UnsettledListingLifeMs + 10);
   EXPECT_EQ(f.days.days(), (QList<DayFiles::Day>{{"240302", size}}));
 }
 
@@ -118,6 +126,50 @@ TEST(DayFileBodies, ReadsEachVersionOnceAndHoldsNoLargeFile) {
   ASSERT_TRUE(bodies.fill(head, "240307", f.days.open("240307"), true));
   EXPECT_EQ(head.bodySize(), DayBytes.size());
   EXPECT_EQ(bodies.reads(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The list of days is made once per listing of the folder: the same bytes
+// serve every request until a day comes or goes, and a token carried in
+// its links makes a page of its own.
+TEST(DayListPage, IsMadeOncePerListingOfTheFolder) {
+  DayList list;
+  const QList<DayFiles::Day> days{{"240301", 120}, {"240305", 4500}};
+  const QByteArray first = list.html(days, {});
+  EXPECT_EQ(list.html(days, {}).constData(), first.constData());
+  EXPECT_EQ(list.html(QList<DayFiles::Day>(days.begin(), days.end()), {}).constData(), first.constData());
+  EXPECT_EQ(list.pagesMade(), 1);
+
+  const QByteArray withToken = list.html(days, "?token=s3cret");
+  EXPECT_TRUE(withToken.contains("href=\"/days/240305.txt?token=s3cret\""));
+  EXPECT_EQ(list.html(days, {}).constData(), first.constData());
+  EXPECT_EQ(list.pagesMade(), 2);
+
+  const QList<DayFiles::Day> more{{"240301", 120}, {"240305", 4500}, {"240306", 10}};
+  const QByteArray grown = list.html(more, {});
+  EXPECT_TRUE(grown.contains("240306.txt"));
+  EXPECT_FALSE(first.contains("240306.txt"));
+  EXPECT_EQ(list.pagesMade(), 3);
+}
+
+// Through the router: the page of a folder not changed since is the same
+// bytes each time; a new day file is listed once the folder's listing is
+// made again.
+TEST(DayListPage, IsServedAsTheSameBytesUntilTheFolderChanges) {
+  RouterFixture f;
+  f.writeLog("240305.txt", DayBytes);
+  const WebResponse first = f.get("/days/");
+  ASSERT_EQ(first.status, 200);
+  const WebResponse again = f.get("/days/");
+  EXPECT_EQ(again.body.constData(), first.body.constData());
+  // A token no one asks for is not carried: it would make a page each.
+  EXPECT_FALSE(f.get("/days/", "token=made-up").body.contains("made-up"));
+  f.writeLog("240306.txt", DayBytes);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f.get("/days/").body.contains("240306.txt"); },
+                              (DayFiles::ListingLifeSeconds + 2) * 1000));
 }
 
 }  // namespace

@@ -145,9 +145,9 @@ TEST(Router, AnswersEveryMethodButGetAndHeadWith405) {
 
 TEST(Router, RefusesARequestWithABody) {
   RouterFixture f;
-  EXPECT_EQ(f.router.route(WebRequest{"GET", "/api/now", {}, {}, 5}).status, 400);
-  EXPECT_EQ(f.get("/api/now", {}, {{"Content-Length", "5"}}).status, 400);
-  EXPECT_EQ(f.get("/api/now", {}, {{"Transfer-Encoding", "chunked"}}).status, 400);
+  EXPECT_EQ(f.router.route(WebRequest{"GET", "/api/now", {}, {}, 5}).status, 413);
+  EXPECT_EQ(f.get("/api/now", {}, {{"Content-Length", "5"}}).status, 413);
+  EXPECT_EQ(f.get("/api/now", {}, {{"Transfer-Encoding", "chunked"}}).status, 413);
   EXPECT_EQ(f.get("/api/now", {}, {{"Content-Length", "0"}}).status, 200);
 }
 

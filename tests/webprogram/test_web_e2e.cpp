@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <array>
 #include <cstdio>
@@ -246,7 +247,7 @@ TEST_F(WebProgram, HostileClientsDoNotStopSamplingOrLogging) {
         Case{"wrong query token", HttpExchange::get("/?token=S3CRET"), 401},
         Case{"token in query", HttpExchange::get("/?token=s3cret"), 200},
         Case{"1 MB header", HttpExchange::get("/api/now", bearer + "X-Big: " + QByteArray(1 << 20, 'x') + "\r\n"), 431},
-        Case{"body on GET", HttpExchange::get("/api/now", bearer + "Content-Length: 4\r\n") + "body", 400},
+        Case{"body on GET", HttpExchange::get("/api/now", bearer + "Content-Length: 4\r\n") + "body", 413},
         Case{"DELETE", "DELETE /days/ HTTP/1.1\r\nHost: x\r\n" + bearer + "\r\n", 405},
         Case{"unknown method", "FROB /metrics HTTP/1.1\r\nHost: x\r\n" + bearer + "\r\n", 405}}) {
     SCOPED_TRACE(c.name);
@@ -324,6 +325,92 @@ TEST_F(WebProgram, DayFileReadersDoNotDelayThePanelRequests) {
 #else
   EXPECT_LT(worstMs, 1000);
 #endif
+  EXPECT_TRUE(run.programRunning());
+}
+
+// As many clients as may connect, each asking twice at once for a saved day
+// of 2 MiB and never reading, held through a whole period: the program's
+// memory stays within 150 MB of what it held before, and the period keeps
+// its length (before, each client held two copies of each answer: 62 to
+// 469 MB, the event loop stalled 0.58 s).
+TEST_F(WebProgram, ClientsThatNeverReadKeepTheProgramsMemoryAndPeriod) {
+  ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
+  QByteArray day;
+  for (int line = 0; day.size() < 2 * 1024 * 1024 - 4096; ++line) day += logLine(line);
+  run.writeFile("ProbeLog/200101.txt", day);
+  start();
+  ASSERT_EQ(get("/days/200101.txt").body.size(), day.size());  // read once and kept
+  ASSERT_TRUE(waitForLines(1));
+  const qint64 beforeKb = statusFigureKb(QString::number(run.programPid()), "VmRSS");
+  const qsizetype requestsBefore = run.wire("RX").size();
+  std::list<QTcpSocket> greedy;
+  for (int i = 0; i < CappedTcpServer::MaxConnections - 1; ++i) {
+    QTcpSocket& client = greedy.emplace_back();
+    client.setReadBufferSize(1);  // takes nothing off the line
+    client.connectToHost(QHostAddress::LocalHost, port);
+    QObject::connect(&client, &QTcpSocket::connected, &client, [&client] {
+      client.write(HttpExchange::get("/days/200101.txt") + HttpExchange::get("/days/200101.txt"));
+    });
+  }
+  qint64 mostKb = beforeKb;
+  const int linesBefore = int(run.readFile(dayFile()).count("\r\n"));
+  ASSERT_TRUE(run.waitUntil([&] {
+    mostKb = std::max(mostKb, statusFigureKb(QString::number(run.programPid()), "VmRSS"));
+    return run.readFile(dayFile()).count("\r\n") >= linesBefore + 2;
+  }, Waited));
+  const QList<ProgramRun::WireEvent> rx = run.wire("RX");
+  qint64 worstMs = 0;
+  int periodStarts = 0;
+  const ProgramRun::WireEvent* lastStart = nullptr;
+  for (qsizetype i = requestsBefore; i < rx.size(); ++i) {
+    if (!rx[i].payload.startsWith("V01")) continue;
+    if (lastStart) worstMs = std::max(worstMs, std::abs(lastStart->at.msecsTo(rx[i].at) - 18000));
+    lastStart = &rx[i];
+    ++periodStarts;
+  }
+  ASSERT_GE(periodStarts, 2) << "periods begun while the clients held their answers";
+  std::printf("99 clients never reading, each asking twice for a day of 2 MiB: the program held %lld MB, at most "
+              "%lld MB meanwhile; periods off their 18 s by at most %lld ms\n",
+              static_cast<long long>(beforeKb / 1024), static_cast<long long>(mostKb / 1024),
+              static_cast<long long>(worstMs));
+  EXPECT_LT(mostKb - beforeKb, 150 * 1024);
+  EXPECT_LT(worstMs, 2000);
+  EXPECT_TRUE(run.programRunning());
+}
+
+// A folder of ten years of day files, its list of days asked for by 98
+// connections as fast as wrk can for 40 s: the sampling period keeps its
+// length. Tolerated here: 2 s off the period (the list made afresh for
+// each request stretched periods by up to 1.8 s and lost ticks); how far
+// they were is printed, and measured against its goal (0.25 s) by
+// bench/web_load.sh.
+TEST_F(WebProgram, AListOfTenYearsOfDaysUnderLoadKeepsThePeriod) {
+  const QString wrk = QStandardPaths::findExecutable("wrk");
+  ASSERT_FALSE(wrk.isEmpty()) << "wrk is installed by scripts/install-deps.sh";
+  ASSERT_TRUE(QDir(run.path(".")).mkdir("ProbeLog"));
+  for (int day = 0; day < 3650; ++day)
+    run.writeFile("ProbeLog/" + QDate(2010, 1, 1).addDays(day).toString("yyMMdd") + ".txt", logLine(day));
+  start();
+  ASSERT_TRUE(run.waitUntil([&] { return !run.wire("RX").isEmpty(); }, Waited));
+  const qsizetype requestsBefore = run.wire("RX").size();
+  QProcess readers;
+  readers.start(wrk, {"-t1", "-c98", "-d40s", "--timeout", "10s", QStringLiteral("http://127.0.0.1:%1/days/").arg(port)});
+  ASSERT_TRUE(run.waitUntil([&] { return readers.state() == QProcess::NotRunning; }, Waited));
+
+  const QList<ProgramRun::WireEvent> rx = run.wire("RX");
+  QList<QDateTime> periodStarts;
+  for (qsizetype i = requestsBefore; i < rx.size(); ++i)
+    if (rx[i].payload.startsWith("V01")) periodStarts.append(rx[i].at);
+  ASSERT_GE(periodStarts.size(), 2) << "periods begun while the readers read";
+  constexpr qint64 PeriodMs = 18000;  // STime 10
+  qint64 worstMs = 0;
+  for (qsizetype i = 1; i < periodStarts.size(); ++i)
+    worstMs = std::max(worstMs, std::abs(periodStarts[i - 1].msecsTo(periodStarts[i]) - PeriodMs));
+  const QRegularExpression rate("Requests/sec:\\s*([0-9.]+)");
+  std::printf("98 readers of the list of 3 650 days: %s requests/s; periods off their 18 s by at most %lld ms\n",
+              rate.match(QString::fromLatin1(readers.readAllStandardOutput())).captured(1).toStdString().c_str(),
+              worstMs);
+  EXPECT_LT(worstMs, 2000);
   EXPECT_TRUE(run.programRunning());
 }
 
