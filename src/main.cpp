@@ -7,10 +7,25 @@
 #include <QDir>
 #include <QMessageBox>
 
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's offscreen platform, which the service runs on, warns at every change
+// of a window's size hints (a new text in the status strip is one): that
+// says nothing of the program and would fill the journal period by period.
+void passOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  qtHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // What the program did goes to standard error, the journal under systemd:
   // one line a message, its level first.
   qSetMessagePattern(QStringLiteral("%{type}: %{message}"));
+  qtHandler = qInstallMessageHandler(passOnMessage);
   QApplication application(argc, argv);
   const std::optional<ProgramLocation> location = locateRunningProgram();
   if (!location) {
