@@ -61,6 +61,12 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   for (const ProgramRun::WireEvent& e : b.wire("RX"))
     EXPECT_FALSE(e.payload.startsWith("Q")) << "program A wrote " << e.payload.constData();
   EXPECT_EQ(a.readFile(dayFile()), logged);
+  // A's journal: the loss, then the other device refused, once each,
+  // however many requests looked.
+  EXPECT_EQ(a.programMessageCount("warning: Port COM1 lost: "), 1);
+  EXPECT_EQ(a.programMessageCount("warning: Port COM1 refused: " + QFile::encodeName(a.path("COM1")) +
+                                  " is now another device, not the panel's; left alone"),
+            1);
 
   ASSERT_TRUE(b.startProgram());
   ASSERT_TRUE(b.waitUntil([&] { return b.readFile(dayFile()).count("\r\n") == 1; }, 20000));
@@ -101,6 +107,9 @@ TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
   EXPECT_FALSE(b.programOpenFiles().contains(device));
   EXPECT_FALSE(QFile::exists(b.path(dayFile())));
   EXPECT_TRUE(b.programRunning());
+  // B tells once that it could not open the port, however often it tries.
+  EXPECT_EQ(b.programMessageCount("warning: Port COM1 could not be opened (the device is held by another program)"), 1);
+  EXPECT_EQ(b.programMessageCount("Port COM1 "), 1);
 }
 
 // Another program holding the panel's device the way the program itself
