@@ -7,8 +7,8 @@ void SettingsReport::read(const QString& path, bool opened, bool whole) {
   if (opened && whole)
     qInfo().noquote() << QStringLiteral("Settings read from %1").arg(path);
   else if (opened)
-    qWarning().noquote() << QStringLiteral("Settings: %1 ends early or holds a line that is no record line; "
-                                           "defaults taken")
+    qWarning().noquote() << QStringLiteral("Settings: %1 cannot be read whole (it ends early, or holds what "
+                                           "is no record line); defaults taken")
                                 .arg(path);
   else if (QFileInfo::exists(path))
     qWarning().noquote() << QStringLiteral("Settings: %1 cannot be opened; defaults taken").arg(path);

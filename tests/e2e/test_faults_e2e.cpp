@@ -347,6 +347,13 @@ TEST_P(JunkSettings, TheProgramRunsOnDefaultsAndLeavesTheFilesAlone) {
   EXPECT_TRUE(run.programRunning());
   EXPECT_EQ(run.readFile(c.file), c.bytes);
   EXPECT_FALSE(QFile::exists(run.path(other)));
+  // The journal says why each file's defaults were taken.
+  EXPECT_EQ(run.programMessageCount("warning: Settings: " + QFile::encodeName(run.path(c.file)) +
+                                    " cannot be read whole (it ends early, or holds what is no record line); "
+                                    "defaults taken"),
+            1);
+  EXPECT_EQ(run.programMessageCount("info: Settings: no " + QFile::encodeName(run.path(other)) + "; defaults taken"),
+            1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JunkSettings, ::testing::ValuesIn(junkCases()), [](const auto& info) {
