@@ -2,6 +2,7 @@
 
 #include "core/recordfilereader.h"
 #include "core/recordfilewriter.h"
+#include "core/settingsreport.h"
 
 const QString BasicSettings::DefaultLegend =
     QStringLiteral("Legend: V01=RED  V02=BLU  V03=YEL  V04=GRN");
@@ -26,9 +27,12 @@ void BasicSettings::LoadSettings() {
 
 bool BasicSettings::readFile() {
   RecordFileReader file;  // closed on every path by leaving this scope
-  return file.open(m_iniPath) &&
-         file.ReadRecordItems({&m_values.STime, &m_values.VremeAutoPrinta, &m_values.LegendaGraf1}) &&
-         file.ReadRecordItems({&m_values.Naziv1, &m_values.Naziv2, &m_values.Naziv3, &m_values.Naziv4});
+  const bool opened = file.open(m_iniPath);
+  const bool whole =
+      opened && file.ReadRecordItems({&m_values.STime, &m_values.VremeAutoPrinta, &m_values.LegendaGraf1}) &&
+      file.ReadRecordItems({&m_values.Naziv1, &m_values.Naziv2, &m_values.Naziv3, &m_values.Naziv4});
+  SettingsReport::read(m_iniPath, opened, whole);
+  return whole;
 }
 
 void BasicSettings::takeDefaults() {

@@ -84,6 +84,11 @@ void StatusStrip::setSamplingStopped(bool stopped) {
   changed();
 }
 
+void StatusStrip::setAnotherCopyRuns(bool runs) {
+  m_anotherCopyRuns = runs;
+  changed();
+}
+
 void StatusStrip::setLastReading(const QDateTime& at) {
   m_lastReading = at;
   changed();
@@ -133,6 +138,7 @@ void StatusStrip::setWebView(const QString& notice) {
 
 QString StatusStrip::text() const {
   QStringList notices;
+  if (m_anotherCopyRuns) notices.append(QStringLiteral("Another copy of this program runs in this folder"));
   if (m_samplingStopped) notices.append(QStringLiteral("Sampling stopped"));
   if (!m_refusedPort.isEmpty())
     notices.append(m_refusedPort + QStringLiteral(" now names another device, not the panel's; "

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The notices of the main window's status strip sbStatusBar, in plain words
-// on one line: that sampling is stopped, that the port's name now leads to
+// on one line: that another copy of the program runs in its folder (and
+// writes the same files), that sampling is stopped, that the port's name now leads to
 // another device and how to take it, when the last complete reading was
 // made once it is old or the port is lost, that a chosen file could not be
 // read, which file the chart shows, where the last page went (its folder
@@ -44,6 +45,8 @@ public:
   // until a page is delivered.
   void setPagesGoInto(const QString& folder);
   void setSamplingStopped(bool stopped);
+  // Another copy of the program, under the same name, runs in its folder.
+  void setAnotherCopyRuns(bool runs);
   // Whether the web view is on, and where, or why not; empty without one.
   void setWebView(const QString& notice);
 
@@ -84,5 +87,6 @@ private:
   bool m_portLost = false;
   QString m_refusedPort;
   bool m_samplingStopped = false;
+  bool m_anotherCopyRuns = false;
   QString m_webView;
 };

@@ -37,8 +37,14 @@ class DailyLog : public QObject {
 public:
   DailyLog(ProgramLocation location, Clock& clock, QObject* parent = nullptr);
 
-  // temp holds Temp(1)..Temp(4) as they stand.
+  // temp holds Temp(1)..Temp(4) as they stand. The first line lost after
+  // lines written, and the first line written again after lost ones, are
+  // told on the journal (Qt's messages); the lines between are not.
   void WriteLog(const std::array<float, 4>& temp);
+
+  // LogFolder and the separator, and the file of the day in it.
+  QString startFolder() const;
+  QString dayFile(const QDate& day) const;
 
 signals:
   // After every WriteLog, once the line is in the file or lost.
@@ -47,4 +53,5 @@ signals:
 private:
   ProgramLocation m_location;
   Clock& m_clock;
+  int m_linesLost = 0;  // since the last line written
 };

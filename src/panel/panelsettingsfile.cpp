@@ -2,6 +2,7 @@
 
 #include "core/recordfilereader.h"
 #include "core/recordfilewriter.h"
+#include "core/settingsreport.h"
 
 
 namespace {
@@ -21,10 +22,11 @@ PanelSettings PanelSettingsFile::read(const QString& path) {
   QList<RecordTarget> outLabels;
   for (QString& label : read.OutLabel) outLabels.append(&label);
   RecordFileReader file;
-  if (!file.open(path) ||
-      !file.ReadRecordItems({&read.Com, &read.Baud, &read.ID, &read.Naziv}) ||
-      !file.ReadRecordItems(outLabels))
-    return PanelSettings();  // whatever was read before the failure is dropped
+  const bool opened = file.open(path);
+  const bool whole = opened && file.ReadRecordItems({&read.Com, &read.Baud, &read.ID, &read.Naziv}) &&
+                     file.ReadRecordItems(outLabels);
+  SettingsReport::read(path, opened, whole);
+  if (!whole) return PanelSettings();  // whatever was read before the failure is dropped
   return read;
 }
 

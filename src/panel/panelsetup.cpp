@@ -2,6 +2,7 @@
 
 #include "panel/panelsettingsfile.h"
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <limits>
 #include <utility>
@@ -44,23 +45,46 @@ void PanelSetup::OpenPort() {
   // closed on purpose during the pause.
   m_portOpened = false;
   m_device.reset();
-  if (m_pause.pause(OpenPauseMs) == EventPause::End::Closing) {
+  m_inPause = true;
+  const EventPause::End end = m_pause.pause(OpenPauseMs);
+  m_inPause = false;
+  if (end == EventPause::End::Closing) {
     m_closing = true;
     return;
   }
-  m_portOpened = configureAndOpen();
-  if (!m_portOpened) {
+  const QString failure = configureAndOpen();
+  if (!failure.isEmpty()) {
     m_link.showPortError();
+    qWarning().noquote() << QStringLiteral("Port %1 could not be opened (%2); tried again before every request")
+                                .arg(portName(), failure);
     setPortState(PortState::Missing);
     return;
   }
+  opened();
+}
+
+void PanelSetup::opened() {
+  m_portOpened = true;
   m_device = m_portInfo.identify(m_port.devicePath());
   m_link.showPortOpen();
+  qInfo().noquote() << QStringLiteral("Port %1 opened on %2 at %3 baud")
+                           .arg(portName(), m_port.devicePath(), m_settings.Baud.trimmed());
   setPortState(PortState::Open);
 }
 
 void PanelSetup::reopenIfLost() {
   if (m_port.portOpen()) return;
+  if (!m_portOpened) {
+    retryOpening();
+    return;
+  }
+  const PortState before = portState();
+  if (before == PortState::Open) {
+    qWarning().noquote() << (m_device ? QStringLiteral("Port %1 lost: the device is gone; opened again when it is back")
+                                      : QStringLiteral("Port %1 lost; its device could not be told at the opening, "
+                                                       "so it stays closed until Settings > Panel1 > Save-Close"))
+                                .arg(portName());
+  }
   if (!m_device) {
     setPortState(PortState::Missing);
     return;
@@ -70,11 +94,18 @@ void PanelSetup::reopenIfLost() {
   // device gone that finds another one (a built-in serial port).
   const std::optional<DeviceIdentity> found = m_portInfo.identify(m_port.devicePath());
   if (found != m_device) {
-    setPortState(found ? PortState::Refused : PortState::Missing);
+    const PortState state = found ? PortState::Refused : PortState::Missing;
+    if (state == PortState::Refused && before != PortState::Refused)
+      qWarning().noquote() << QStringLiteral("Port %1 refused: %2 is now another device, not the panel's; left alone")
+                                  .arg(portName(), m_port.devicePath());
+    else if (state == PortState::Missing && before == PortState::Refused)
+      qInfo().noquote() << QStringLiteral("Port %1: the other device is gone; waiting for the panel's").arg(portName());
+    setPortState(state);
     return;
   }
   try {
     m_port.setPortOpen(true);
+    qInfo().noquote() << QStringLiteral("Port %1 back on %2").arg(portName(), m_port.devicePath());
     setPortState(PortState::Open);
   } catch (const SerialPortError&) {
     // Still missing, or taken by another program since: the request that
@@ -83,15 +114,31 @@ void PanelSetup::reopenIfLost() {
   }
 }
 
+void PanelSetup::retryOpening() {
+  // In OpenPort's pause the port is closed on purpose: its own opening
+  // follows. A retry that fails says nothing: the first failure was told.
+  if (!m_inPause && !m_closing && m_portState && configureAndOpen().isEmpty()) {
+    opened();
+    return;
+  }
+  setPortState(PortState::Missing);
+}
+
 void PanelSetup::setPortState(PortState state) {
   if (state == m_portState) return;
   m_portState = state;
   emit portStateChanged(state);
 }
 
-bool PanelSetup::configureAndOpen() {
+// COM3, or the Com text itself where it names no port number.
+QString PanelSetup::portName() const {
+  const std::optional<qint16> number = portNumber(m_settings.Com);
+  return number ? QStringLiteral("COM%1").arg(*number) : QStringLiteral("Com \"%1\"").arg(m_settings.Com);
+}
+
+QString PanelSetup::configureAndOpen() {
   const std::optional<qint16> port = portNumber(m_settings.Com);
-  if (!port) return false;
+  if (!port) return QStringLiteral("Com is not a port number");
   try {
     m_port.setCommPort(*port);
     m_port.setSettings(m_settings.Baud + QStringLiteral(",n,8,1"));
@@ -100,9 +147,9 @@ bool PanelSetup::configureAndOpen() {
     m_port.setRThreshold(1);
     m_port.setInputLen(1);
     m_port.setPortOpen(true);
-    return true;
-  } catch (const SerialPortError&) {
-    return false;
+    return {};
+  } catch (const SerialPortError& error) {
+    return QString::fromLocal8Bit(error.what());
   }
 }
 

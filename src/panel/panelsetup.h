@@ -50,9 +50,16 @@ public:
   // device as at the opening (see DeviceIdentity), so polling resumes by
   // itself when that device is back. Whatever else stands behind the port's
   // name meanwhile is left untouched, and the request reports "COM Port
-  // Error!"; the next request looks again. A port that never opened, or
-  // whose device could not be told at the opening, stays closed until the
-  // next Save-Close.
+  // Error!"; the next request looks again. A port whose opening failed (at
+  // the start, or after a Save-Close: the adapter not yet there, another
+  // program holding the device) is configured and opened again as
+  // OpenPort does, on whatever device its name leads to, until it opens;
+  // from then on the rule of the lost port holds. A port whose device could
+  // not be told at the opening stays closed, once lost, until the next
+  // Save-Close.
+  //
+  // Every change of the port is told on the journal (Qt's messages): an
+  // opening or its failure, a loss, another device refused, the port back.
   void reopenIfLost();
   // Stores the fields, writes the file anew, closes the port and loads
   // again. When the file cannot be written the fields are kept and used all
@@ -64,7 +71,8 @@ public:
   SaveResult saveClose(const PanelSettings& fields);
 
   const PanelSettings& settings() const { return m_settings; }
-  PortState portState() const { return m_portState; }
+  // Missing before the first opening.
+  PortState portState() const { return m_portState.value_or(PortState::Missing); }
 
   // Com as a port number: a whole number, blanks around it allowed, within
   // 16 bits; nothing for any other text (empty, fractional, "COM3").
@@ -74,14 +82,19 @@ signals:
   // The window fills txtCom..txtOut8Label, lblNaziv and the captions of
   // cmdOut1..cmdOut8 from these.
   void settingsLoaded(const PanelSettings& settings);
-  // Told at each opening, and when a request finds the port lost, back, or
-  // its name leading to another device.
+  // Told at the first opening (whether it succeeds or not), and whenever
+  // the state changes after: an opening, a request that finds the port
+  // lost, back, or its name leading to another device.
   void portStateChanged(PanelSetup::PortState state);
 
 private:
   void apply();
   void setPortState(PortState state);
-  bool configureAndOpen();
+  // Why the port could not be configured and opened; empty once it is open.
+  QString configureAndOpen();
+  void opened();
+  void retryOpening();
+  QString portName() const;
   SaveResult saveAndLoad(const PanelSettings& fields);
 
   PanelLink& m_link;
@@ -95,5 +108,6 @@ private:
   bool m_saving = false;                    // a Save-Close is running (and may be in its pause)
   std::optional<PanelSettings> m_deferredSave;
   bool m_closing = false;                   // a pause ended because the program is closing
-  PortState m_portState = PortState::Missing;
+  bool m_inPause = false;                   // OpenPort waits before its opening
+  std::optional<PortState> m_portState;     // nothing before the first opening
 };

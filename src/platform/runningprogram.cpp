@@ -8,7 +8,9 @@
 #include "durable/filenametext.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +65,16 @@ std::optional<ProgramLocation> locateRunningProgram() {
   return location.withFolders(*logFolder, *printFolder);
 }
 
+bool anotherCopyRuns() {
+  // Held open, and so locked, until the program ends.
+  const int handle = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (handle < 0) return false;
+  if (::flock(handle, LOCK_EX | LOCK_NB) == 0) return false;
+  const bool held = errno == EWOULDBLOCK;
+  ::close(handle);
+  return held;
+}
+
 #elif defined(Q_OS_WIN)
 
 #include <string>
@@ -88,6 +100,23 @@ std::optional<ProgramLocation> locateRunningProgram() {
   return ProgramLocation::ofExecutable(path.left(slash), path.mid(slash + 1));
 }
 
+bool anotherCopyRuns() {
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+  if (length == 0 || length >= path.size()) return false;
+  path.resize(length);
+  // Held open, and so locked, until the program ends.
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED pastTheEnd{};
+  pastTheEnd.OffsetHigh = 0x7fffffff;
+  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &pastTheEnd)) return false;
+  const bool held = GetLastError() == ERROR_LOCK_VIOLATION;
+  CloseHandle(file);
+  return held;
+}
+
 #else
 
 #include <QCoreApplication>
@@ -98,5 +127,7 @@ std::optional<ProgramLocation> locateRunningProgram() {
   if (executable.filePath().isEmpty()) return std::nullopt;
   return ProgramLocation::ofExecutable(executable.absolutePath(), executable.fileName());
 }
+
+bool anotherCopyRuns() { return false; }
 
 #endif

@@ -18,3 +18,14 @@
 // Nothing when the folder cannot be determined, or the two folders of such a
 // name cannot be made.
 std::optional<ProgramLocation> locateRunningProgram();
+
+// Whether another copy of this program runs from the same executable file,
+// which is what two copies under one name in one folder are: they would
+// share the settings files and write the same day files. The first copy
+// takes an exclusive lock on its own executable for the rest of its run,
+// so nothing is left behind in the folder when it ends, however it ends.
+// - Linux: flock on the file /proc/self/exe names.
+// - Windows: LockFileEx on a byte range past the end of the file, which no
+//   reader of the program's bytes meets.
+// - Elsewhere, and where the lock cannot be tried: false.
+bool anotherCopyRuns();

@@ -5,6 +5,8 @@
 #include "print/pageprinter.h"
 #include "print/printviewcontrol.h"
 
+#include <QDebug>
+
 PrintJob::PrintJob(PrintViewControl& view, PagePrinter& printer, const Clock& clock,
                    EventPause& pause, PageReported reported)
     : m_view(view),
@@ -41,6 +43,18 @@ PrintJob::Outcome PrintJob::C_Print() {
   m_view.hideView();
   m_running = false;
   if (closing) return Outcome::Closing;
+  switch (page.destination) {
+    case PageOutcome::Destination::Printer:
+      qInfo().noquote() << QStringLiteral("Page printed on %1").arg(page.where);
+      break;
+    case PageOutcome::Destination::File:
+      qInfo().noquote() << QStringLiteral("Page kept as %1").arg(page.where);
+      break;
+    case PageOutcome::Destination::Nowhere:
+      qWarning().noquote() << QStringLiteral("Page not printed%1")
+                                  .arg(page.reason.isEmpty() ? QString() : QStringLiteral(": ") + page.reason);
+      break;
+  }
   if (m_reported) m_reported(printed, page);
   return page.delivered() ? Outcome::Printed : Outcome::Failed;
 }

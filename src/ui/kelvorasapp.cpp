@@ -24,6 +24,9 @@
 #endif
 
 #include <QAction>
+#include <QDebug>
+#include <QFileInfo>
+#include <algorithm>
 
 // The graph window Graf1 and the logic behind it, which draws into its chart
 // and into the print view's.
@@ -133,11 +136,36 @@ void KelvorasApp::Main() {
   RecordFileWriter::removeLeftovers(m_location.iniPath());
   RecordFileWriter::removeLeftovers(m_location.panelIniPath());
   m_basicSettings.LoadSettings();
+  chartTodaysFile();
   showSamplingState();
   m_frmMain.placeChildren(m_panel->window, m_graph->window);
   startWebView();
   m_frmMain.show();
 }
+
+// The live refresh of today's file, after a log line and at the start.
+void KelvorasApp::showTodaysFile(const QString& startFolder, const QString& logFile) {
+  m_statusStrip.setTodaysFile(logFile);
+  GraphView& view = m_graph->view;
+  view.setLabel1(startFolder);
+  view.setLabelGrafSet3(logFile);
+  view.C_GrafUpisTrenutni();
+}
+
+// The rows today's file already holds are charted from the start, not only
+// after the first line of this run (a port that does not open writes none).
+void KelvorasApp::chartTodaysFile() {
+  const DailyLog& log = m_panel->log;
+  const QString logFile = log.dayFile(m_platform.clock->now().date());
+  if (!QFileInfo::exists(logFile)) return;
+  showTodaysFile(log.startFolder(), logFile);
+  // The chart's rows end with one empty row after the data.
+  qInfo().noquote() << QStringLiteral("Chart: today's file %1, %2 rows on disk at the start")
+                           .arg(logFile)
+                           .arg(std::max(m_graph->view.GrafRows() - 1, 0));
+}
+
+void KelvorasApp::tellAnotherCopyRuns() { m_statusStrip.setAnotherCopyRuns(true); }
 
 void KelvorasApp::connectMenus() {
   connect(&m_frmMain, &MainWindow::basicRequested, this, &KelvorasApp::openBasicSettings);
@@ -250,12 +278,8 @@ void KelvorasApp::connectPanel() {
   // The graph view follows the log: pointed at the day's file after every
   // line, and refreshed from it.
   connect(&panel.log, &DailyLog::logWritten, this, [this](const LogWrite& written) {
-    m_statusStrip.setTodaysFile(written.logFile);
-    GraphView& view = m_graph->view;
-    view.logAppended(written);
-    view.setLabel1(written.startFolder);
-    view.setLabelGrafSet3(written.logFile);
-    view.C_GrafUpisTrenutni();
+    m_graph->view.logAppended(written);
+    showTodaysFile(written.startFolder, written.logFile);
   });
   connect(&panel.setup, &PanelSetup::portStateChanged, this, [this, &panel](PanelSetup::PortState state) {
     m_statusStrip.setPortLost(state == PanelSetup::PortState::Missing);

@@ -64,6 +64,9 @@ class WebSide;
 // smaller by one scale, so that the frame lies wholly on the screen; on a
 // screen of the design size or larger the scale is 1.
 //
+// At the start, the rows today's file already holds are charted before the
+// first line of this run (a port that does not open yet writes none).
+//
 // The settings window is created on first use: by the menu item Basic, or
 // when the automatic print check reads its flag.
 class KelvorasApp : public QObject, private SettingsTargets {
@@ -77,8 +80,12 @@ public:
   // The frame's load step: its caption; LoadSettings, which hands the
   // legend to the graph window and the print view, restarts the cycle, has
   // the panel window load (panel settings, port) and gives it the labels;
-  // the child windows placed; the web view. Then the frame is shown.
+  // today's file charted when there is one; the child windows placed; the
+  // web view. Then the frame is shown.
   void Main();
+  // Another copy of the program runs from the same file in this folder: the
+  // status strip says so for the whole run.
+  void tellAnotherCopyRuns();
 
   MainWindow& frmMain() { return m_frmMain; }
   Module1& state() { return m_state; }
@@ -110,6 +117,8 @@ private:
   void openBasicSettings();
   void bringSettingsForward();
   void showSamplingState();
+  void showTodaysFile(const QString& startFolder, const QString& logFile);
+  void chartTodaysFile();
   void startWebView();
 
   ProgramLocation m_location;

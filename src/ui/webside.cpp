@@ -11,6 +11,8 @@
 #include "web/webserver.h"
 #include "web/websettingsfile.h"
 
+#include <QDebug>
+
 namespace {
 QString urlOf(const QHostAddress& address, quint16 port) {
   const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
@@ -25,31 +27,40 @@ std::unique_ptr<WebSide> WebSide::startIfConfigured(const ProgramLocation& locat
   const QString path = WebSettingsFile::path(location.folder(), location.name());
   const WebSettingsFile::Result read = WebSettingsFile::read(path);
   const QString fileName = location.displayName() + QStringLiteral("Web.ini");
+  // Told on the strip and on the journal alike.
+  const auto tell = [&report](bool warning, const QString& notice) {
+    if (warning)
+      qWarning().noquote() << notice;
+    else
+      qInfo().noquote() << notice;
+    report(notice);
+  };
   switch (read.state) {
     case WebSettingsFile::State::Missing:
+      qInfo().noquote() << QStringLiteral("Web view off: no %1").arg(fileName);
       return nullptr;
     case WebSettingsFile::State::Unreadable:
-      report(QStringLiteral("Web view off: %1 cannot be read").arg(fileName));
+      tell(true, QStringLiteral("Web view off: %1 cannot be read").arg(fileName));
       return nullptr;
     case WebSettingsFile::State::TokenRefused:
-      report(QStringLiteral("Web view off: the token in %1 may hold only letters and digits").arg(fileName));
+      tell(true, QStringLiteral("Web view off: the token in %1 may hold only letters and digits").arg(fileName));
       return nullptr;
     case WebSettingsFile::State::Read:
       break;
   }
   std::unique_ptr<WebSide> web(new WebSide(location, sources, read.settings));
   if (!web->m_server->start(read.settings.address, read.settings.port)) {
-    report(QStringLiteral("Web view off: cannot listen on %1")
-               .arg(urlOf(read.settings.address, read.settings.port)));
+    tell(true, QStringLiteral("Web view off: cannot listen on %1")
+                   .arg(urlOf(read.settings.address, read.settings.port)));
     return nullptr;
   }
   const QString url = urlOf(read.settings.address, web->port());
   // Anyone who can reach the address can read the values and the day files
   // then, and take connections from the panel's event loop.
   if (!read.settings.address.isLoopback() && read.settings.token.isEmpty())
-    report(QStringLiteral("Web view on %1, open to the network without a token").arg(url));
+    tell(true, QStringLiteral("Web view on %1, open to the network without a token").arg(url));
   else
-    report(QStringLiteral("Web view on %1").arg(url));
+    tell(false, QStringLiteral("Web view on %1").arg(url));
   return web;
 }
 

@@ -156,6 +156,27 @@ TEST(StatusStrip, SaysThatSamplingIsStoppedFirst) {
   });
 }
 
+// Another copy in the program's folder writes the same files: said first,
+// for the whole run.
+TEST(StatusStrip, SaysFirstThatAnotherCopyRunsInTheFolder) {
+  const QString another = QStringLiteral("Another copy of this program runs in this folder");
+  run({
+      {"another copy", [](StatusStrip& s) { s.setAnotherCopyRuns(true); }, another},
+      {"stopped too", [](StatusStrip& s) { s.setSamplingStopped(true); }, another + Sep + "Sampling stopped"},
+      {"a log line", logLine, another + Sep + "Sampling stopped" + Sep + TodayText},
+  });
+}
+
+// A port that failed at its first opening is told at once, before the clock
+// or the period is known: there is no reading yet.
+TEST(StatusStrip, APortMissingFromTheStartSaysNoReadingYetBeforeAnyTick) {
+  run({
+      {"the first opening failed", [](StatusStrip& s) { s.setPortLost(true); }, QStringLiteral("No reading yet")},
+      {"today's rows charted", logLine, "No reading yet" + Sep + TodayText},
+      {"the port opened at a request", [](StatusStrip& s) { s.setPortLost(false); }, TodayText},
+  });
+}
+
 // A printer choice that writes files says where pages will go and under
 // which names, until a page is delivered.
 TEST(StatusStrip, SaysWherePagesWillGoAfterAChoiceThatWritesFiles) {

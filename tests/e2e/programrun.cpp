@@ -5,11 +5,14 @@
 
 #include <QFile>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-ProgramRun::ProgramRun() = default;
+ProgramRun::ProgramRun() {
+  QObject::connect(&m_program, &QProcess::readyReadStandardError, &m_program, [this] { takeProgramErrors(); });
+}
 
 ProgramRun::~ProgramRun() { stop(); }
 
@@ -22,6 +25,27 @@ void ProgramRun::stop() {
       p->waitForFinished(3000);
     }
   }
+  takeProgramErrors();
+}
+
+void ProgramRun::takeProgramErrors() {
+  const QByteArray bytes = m_program.readAllStandardError();
+  if (bytes.isEmpty()) return;
+  std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+  m_programErrors += bytes;
+}
+
+QList<QByteArray> ProgramRun::programMessages() {
+  takeProgramErrors();
+  QList<QByteArray> lines = m_programErrors.split('\n');
+  lines.removeLast();  // empty, or a line still being written
+  return lines;
+}
+
+int ProgramRun::programMessageCount(const QByteArray& text) {
+  int count = 0;
+  for (const QByteArray& line : programMessages()) count += line.contains(text);
+  return count;
 }
 
 void ProgramRun::writeFile(const QString& name, const QByteArray& bytes) const {
@@ -107,7 +131,7 @@ bool ProgramRun::startProgram() {
   m_program.setProcessEnvironment(env);
   m_program.setProgram(exe);
   m_program.setWorkingDirectory(m_dir.path());
-  m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  m_program.setProcessChannelMode(QProcess::SeparateChannels);
   m_programStarted = QDateTime::currentDateTime();
   m_program.start();
   return m_program.waitForStarted(LoadedTimeoutMs);

@@ -69,6 +69,12 @@ public:
   QStringList programOpenFiles() const { return openFiles(programPid()); }
   // The same of any process (this one, when the program runs in-process).
   static QStringList openFiles(qint64 pid);
+  // What the program wrote to standard error so far (its journal under
+  // systemd), line by line without the line ends; it is passed on to this
+  // process's standard error as it comes. After stop, to its last line.
+  QList<QByteArray> programMessages();
+  // How many of those lines contain `text`.
+  int programMessageCount(const QByteArray& text);
   // Ends the program and the simulator, the program first.
   void stop();
   // Ends the simulator (SIGTERM) and waits for it; its report stays readable.
@@ -96,6 +102,9 @@ private:
   QTemporaryDir m_dir;
   QProcess m_panel;
   QProcess m_program;
+  void takeProgramErrors();
+
   QDateTime m_programStarted;
   QByteArray m_panelOutput;
+  QByteArray m_programErrors;
 };

@@ -12,8 +12,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -122,6 +124,41 @@ TEST(PanelUnplugged, TheProgramIdlesAndThenResumesIntoTheSameDayFile) {
   EXPECT_EQ(logValues(now.mid(logged.size())).last(),
             ProgramRun::answeredValue(run.wire("TX").last().payload));
   EXPECT_TRUE(run.programRunning());
+
+  // The journal: the start, the settings and the port, then the loss and
+  // the return once each, however many requests met the lost port; the
+  // stop last.
+  run.stop();
+  const QList<QByteArray> journal = run.programMessages();
+  ASSERT_FALSE(journal.isEmpty());
+  // Qt's own warnings of its start may come first.
+  const auto start = std::find_if(journal.begin(), journal.end(), [&](const QByteArray& line) {
+    return line.startsWith("info: KelvoraS ") &&
+           line.endsWith(" started as Probe in " + QFile::encodeName(run.folder()));
+  });
+  EXPECT_NE(start, journal.end());
+  EXPECT_EQ(run.programMessageCount(" started as Probe in "), 1);
+  EXPECT_EQ(run.programMessageCount("info: Settings read from " + QFile::encodeName(run.path("Probe.ini"))), 1);
+  EXPECT_EQ(run.programMessageCount("info: Settings: no " + QFile::encodeName(run.path("ProbePanel1.ini")) +
+                                    "; defaults taken"),
+            1);
+  EXPECT_EQ(run.programMessageCount("info: Port COM1 opened on "), 1);
+  EXPECT_EQ(run.programMessageCount("info: Web view off: no ProbeWeb.ini"), 1);
+  EXPECT_EQ(run.programMessageCount("warning: Port COM1 lost: the device is gone; opened again when it is back"), 1);
+  EXPECT_EQ(run.programMessageCount("info: Port COM1 back on "), 1);
+  EXPECT_EQ(run.programMessageCount("info: Stop asked by SIGTERM"), 1);
+  EXPECT_EQ(journal.last(), QByteArray("info: Stopped"));
+}
+
+// The simulator's help names the signals that unplug and plug it.
+TEST(PanelSimulator, HelpNamesTheSignalsThatUnplugAndPlugIt) {
+  QProcess sim;
+  sim.start(QStringLiteral(KELVORAS_BINARY_DIR "/panelsim"), {QStringLiteral("--help")});
+  ASSERT_TRUE(sim.waitForFinished(ProgramRun::LoadedTimeoutMs));
+  const QByteArray help = sim.readAllStandardOutput();
+  EXPECT_TRUE(help.contains("SIGUSR1          unplug")) << help.constData();
+  EXPECT_TRUE(help.contains("SIGUSR2          plug the same device in again")) << help.constData();
+  EXPECT_TRUE(help.contains("SIGTERM, SIGINT  remove the link and end")) << help.constData();
 }
 
 // --- A full disk under the day file ----------------------------------------
@@ -238,6 +275,11 @@ TEST_P(FullDisk, NoTornLineAndTheNextPeriodLogsOnceThereIsSpace) {
   for (int i = 4; i < 8; ++i) answered.append(ProgramRun::answeredValue(tx[i].payload));
   EXPECT_EQ(logValues(added), answered);
   EXPECT_TRUE(run.programRunning());
+  // The journal tells the first lost line and the first written again, once
+  // each, whatever the periods between.
+  EXPECT_TRUE(run.waitUntil([&] { return run.programMessageCount("info: Log written again to ") == 1; }));
+  EXPECT_EQ(run.programMessageCount("warning: Log line of "), 1);
+  EXPECT_EQ(run.programMessageCount(" could not be written to "), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FullDisk,
@@ -305,6 +347,13 @@ TEST_P(JunkSettings, TheProgramRunsOnDefaultsAndLeavesTheFilesAlone) {
   EXPECT_TRUE(run.programRunning());
   EXPECT_EQ(run.readFile(c.file), c.bytes);
   EXPECT_FALSE(QFile::exists(run.path(other)));
+  // The journal says why each file's defaults were taken.
+  EXPECT_EQ(run.programMessageCount("warning: Settings: " + QFile::encodeName(run.path(c.file)) +
+                                    " cannot be read whole (it ends early, or holds what is no record line); "
+                                    "defaults taken"),
+            1);
+  EXPECT_EQ(run.programMessageCount("info: Settings: no " + QFile::encodeName(run.path(other)) + "; defaults taken"),
+            1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JunkSettings, ::testing::ValuesIn(junkCases()), [](const auto& info) {

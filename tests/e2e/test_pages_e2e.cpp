@@ -67,6 +67,9 @@ TEST(PagesOnAFullDisk, AutomaticPageThatCannotBeWrittenLeavesNothingAndSamplingG
   EXPECT_EQ(printFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot),
             QStringList());
+  // The journal says that the page was not printed, once.
+  EXPECT_TRUE(run.waitUntil([&] { return run.programMessageCount("warning: Page not printed") == 1; }));
+  EXPECT_EQ(run.programMessageCount("Page "), 1);
 
   // The second cycle's line follows the first in the day's file.
   const auto lines = [&] {

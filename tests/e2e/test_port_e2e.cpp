@@ -8,10 +8,15 @@
 #include "testsupport/settingsfiles.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +61,12 @@ TEST(TwoPrograms, AProgramWhosePanelVanishedNeverLogsThePanelThatTookItsDevice) 
   for (const ProgramRun::WireEvent& e : b.wire("RX"))
     EXPECT_FALSE(e.payload.startsWith("Q")) << "program A wrote " << e.payload.constData();
   EXPECT_EQ(a.readFile(dayFile()), logged);
+  // A's journal: the loss, then the other device refused, once each,
+  // however many requests looked.
+  EXPECT_EQ(a.programMessageCount("warning: Port COM1 lost: "), 1);
+  EXPECT_EQ(a.programMessageCount("warning: Port COM1 refused: " + QFile::encodeName(a.path("COM1")) +
+                                  " is now another device, not the panel's; left alone"),
+            1);
 
   ASSERT_TRUE(b.startProgram());
   ASSERT_TRUE(b.waitUntil([&] { return b.readFile(dayFile()).count("\r\n") == 1; }, 20000));
@@ -96,6 +107,99 @@ TEST(TwoPrograms, ASecondProgramOnTheSameDeviceGetsNoPort) {
   EXPECT_FALSE(b.programOpenFiles().contains(device));
   EXPECT_FALSE(QFile::exists(b.path(dayFile())));
   EXPECT_TRUE(b.programRunning());
+  // B tells once that it could not open the port, however often it tries.
+  EXPECT_EQ(b.programMessageCount("warning: Port COM1 could not be opened (the device is held by another program)"), 1);
+  EXPECT_EQ(b.programMessageCount("Port COM1 "), 1);
+}
+
+// Another program holding the panel's device the way the program itself
+// holds its port: the device open, with an exclusive lock on it, until it
+// lets go.
+class DeviceHolder {
+public:
+  explicit DeviceHolder(const QString& device)
+      : m_handle(::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    if (m_handle >= 0 && ::flock(m_handle, LOCK_EX | LOCK_NB) != 0) letGo();
+  }
+  ~DeviceHolder() { letGo(); }
+  DeviceHolder(const DeviceHolder&) = delete;
+  DeviceHolder& operator=(const DeviceHolder&) = delete;
+
+  bool holds() const { return m_handle >= 0; }
+  void letGo() {
+    if (m_handle >= 0) ::close(m_handle);
+    m_handle = -1;
+  }
+
+private:
+  int m_handle;
+};
+
+// The program starts while another program holds the panel's device, with
+// rows in today's file from before the start. It charts those rows at once,
+// says once that the port could not be opened, and sends nothing through a
+// whole period. Once the other program lets go, the next request opens the
+// port: the panel is polled and its line logged with no action of anyone.
+TEST(HeldPort, APortHeldAtTheStartIsTakenByItselfOnceTheOtherProgramLetsGo) {
+  ProgramRun run;
+  run.writeFile("Probe.ini", basicSettingsFile(10));
+  ASSERT_TRUE(QDir().mkpath(run.logFolder()));
+  const QByteArray before = "\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"
+                            "\"00:01\",20.5,21,22,23\r\n\"00:02\",20.6,21,22,23\r\n\"00:03\",20.7,21,22,23\r\n";
+  run.writeFile(dayFile(), before);
+  ASSERT_TRUE(run.startPanel());
+  DeviceHolder other(run.panelDevice());
+  ASSERT_TRUE(other.holds());
+  ASSERT_TRUE(run.startProgram());
+
+  // The chart is loaded right after the port's opening.
+  ASSERT_TRUE(run.waitUntil([&] { return run.programMessageCount("Chart: ") == 1; }, 20000));
+  EXPECT_EQ(run.programMessageCount("Port COM1 could not be opened (the device is held by another program)"), 1);
+  EXPECT_EQ(run.programMessageCount("Chart: today's file " + QFile::encodeName(run.path(dayFile())) +
+                                    ", 3 rows on disk at the start"),
+            1);
+  // The first period's four requests, and the next period's V01, fall due.
+  ASSERT_TRUE(ProgramRun::waitUntilTime(run.programStarted().addMSecs(5000 + PeriodMs + 1000)));
+  EXPECT_TRUE(run.wire("RX").isEmpty());
+  EXPECT_EQ(run.readFile(dayFile()), before);
+  EXPECT_EQ(run.programMessageCount("could not be opened"), 1) << "a failure again is no change";
+
+  other.letGo();
+  // The report of the request may reach us after the line it led to.
+  ASSERT_TRUE(run.waitUntil([&] {
+    const QList<ProgramRun::WireEvent> rx = run.wire("RX");
+    return run.readFile(dayFile()).count("\r\n") == 5 && !rx.isEmpty() && rx.last().payload == "V04\\x0d";
+  }));
+  EXPECT_TRUE(run.readFile(dayFile()).startsWith(before));
+  EXPECT_EQ(run.programMessageCount("Port COM1 opened on "), 1);
+  EXPECT_TRUE(run.programOpenFiles().contains(run.panelDevice()));
+  EXPECT_TRUE(run.programRunning());
+}
+
+// A second copy started in the same folder under the same name says that
+// another copy runs there; the first one says nothing of it.
+TEST(SecondCopy, IsToldThatAnotherCopyRunsInTheFolder) {
+  ProgramRun run;
+  run.writeFile("Probe.ini", basicSettingsFile(10));
+  ASSERT_TRUE(run.startPanel());
+  ASSERT_TRUE(run.startProgram());
+  ASSERT_TRUE(run.waitUntil([&] { return run.programMessageCount("Web view off") == 1; }));
+
+  QProcess second;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  second.setProcessEnvironment(env);
+  second.setWorkingDirectory(run.folder());
+  second.start(run.path("Probe"), {});
+  ASSERT_TRUE(second.waitForStarted(ProgramRun::LoadedTimeoutMs));
+  QByteArray told;
+  EXPECT_TRUE(run.waitUntil([&] {
+    told += second.readAllStandardError();
+    return told.contains("warning: Another copy of this program runs in this folder\n");
+  })) << told.constData();
+  second.terminate();
+  EXPECT_TRUE(second.waitForFinished(ProgramRun::LoadedTimeoutMs));
+  EXPECT_EQ(run.programMessageCount("Another copy"), 0);
 }
 
 }  // namespace

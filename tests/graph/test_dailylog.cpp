@@ -249,6 +249,31 @@ private:
   QtMessageHandler m_before = nullptr;
 };
 
+// Lines lost while the log folder cannot be made (a file stands in its
+// place), then written once it can: the journal tells the first lost line
+// and the first line written again with the count lost, nothing between,
+// and nothing for the lines that follow.
+TEST_F(DailyLogTest, TheJournalTellsTheFirstLostLineAndTheFirstWrittenAgain) {
+  ASSERT_TRUE(writeFile(logFolder(), "not a folder"));
+  const QtMessages messages;
+  for (int period = 0; period < 3; ++period) {
+    m_log.WriteLog({1, 2, 3, 4});
+    m_clock.advanceSeconds(60);
+  }
+  ASSERT_TRUE(QFile::remove(logFolder()));
+  for (int period = 0; period < 2; ++period) {
+    m_log.WriteLog({1, 2, 3, 4});
+    m_clock.advanceSeconds(60);
+  }
+  EXPECT_EQ(messages.all(),
+            (QStringList{
+                QStringLiteral("Log line of 08:15 could not be written to %1; lost until a line gets in")
+                    .arg(dayFile("240305")),
+                QStringLiteral("Log written again to %1; lines lost before it: 3").arg(dayFile("240305"))}));
+  ASSERT_EQ(m_reports.size(), 5);
+  EXPECT_TRUE(m_reports[3].write.lineWritten);
+}
+
 // Reads everything the pipe holds now; how many bytes.
 qint64 drain(int reader) {
   qint64 total = 0;
@@ -258,9 +283,9 @@ qint64 drain(int reader) {
 }
 
 // A day file that is a pipe nobody empties, full: each period's line is
-// passed over at once, like a file that cannot be opened, with no message,
-// and still reported as the day's file.
-TEST_F(DailyLogTest, AFullPipeForADayFileIsPassedOverAtOnceAndSilently) {
+// passed over at once, like a file that cannot be opened, and still
+// reported as the day's file. The journal tells the first lost line only.
+TEST_F(DailyLogTest, AFullPipeForADayFileIsPassedOverAtOnceAndToldOnce) {
   ASSERT_TRUE(QDir().mkdir(logFolder()));
   const QByteArray pipe = QFile::encodeName(dayFile("240305"));
   ASSERT_EQ(::mkfifo(pipe.constData(), 0644), 0);
@@ -294,7 +319,9 @@ TEST_F(DailyLogTest, AFullPipeForADayFileIsPassedOverAtOnceAndSilently) {
       m_log.WriteLog({1, 2, 3, 4});
       m_clock.advanceSeconds(10);
     }
-    EXPECT_EQ(messages.all(), QStringList());
+    EXPECT_EQ(messages.all(), QStringList{QStringLiteral("Log line of 08:15 could not be written to %1; "
+                                                         "lost until a line gets in")
+                                              .arg(dayFile("240305"))});
   }
   {
     const std::lock_guard lock(mutex);

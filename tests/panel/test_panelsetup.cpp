@@ -357,17 +357,6 @@ TEST_F(PanelSetupTest, ALostPortIsOpenedAgainBeforeTheNextRequest) {
   EXPECT_EQ(port.takeWritten(), QByteArray("V01\r"));
 }
 
-// A port that failed to open at load is not retried by requests: it stays
-// closed until the operator's next Save-Close.
-TEST_F(PanelSetupTest, APortThatNeverOpenedIsNotRetriedByRequests) {
-  port.failOpen = true;
-  setup.load();
-  port.failOpen = false;
-  setup.reopenIfLost();
-  EXPECT_FALSE(port.portOpen());
-  EXPECT_EQ(port.opens, 0);
-}
-
 // ---- A lost port comes back only onto the same device --------------------
 
 DeviceIdentity usbAdapter(const char* serial, const char* interface = "00",
@@ -473,6 +462,116 @@ TEST_F(PanelSetupTest, ARefusedDeviceIsLookedAtAgainAtEveryRequest) {
   const PanelSetup::PortState told[] = {Open, Refused, Missing, Open};
   ASSERT_EQ(states.size(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(states.at(i).at(0).value<PanelSetup::PortState>(), told[i]) << i;
+}
+
+// ---- A port whose opening failed is tried again --------------------------
+
+// The opening fails (the adapter not yet there, another program holding the
+// device), at the start or after a Save-Close. The failure is told at once;
+// every request after it configures and opens the port again, as OpenPort
+// does, until it opens, and then the request goes out. Requests that fail
+// again tell nothing new.
+TEST_F(PanelSetupTest, APortWhoseOpeningFailedIsOpenedByTheFirstRequestThatFindsItFree) {
+  struct Case {
+    const char* name;
+    bool afterSaveClose;  // else at the start
+    int requestsWhileHeld;
+  } const cases[] = {
+      {"start_free_at_the_next_request", false, 0},
+      {"start_held_for_three_requests", false, 3},
+      {"save_close_held_for_two_requests", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    SetupBench b(dir.filePath(QStringLiteral("XPanel1.ini")));
+    QSignalSpy states(&b.setup, &PanelSetup::portStateChanged);
+    if (c.afterSaveClose) {
+      b.setup.load();
+      b.port.failOpen = true;
+      b.setup.saveClose(addressed("A", "4"));
+    } else {
+      b.port.failOpen = true;
+      b.setup.load();
+    }
+    ASSERT_FALSE(b.port.portOpen());
+    ASSERT_EQ(states.size(), c.afterSaveClose ? 2 : 1);
+    EXPECT_EQ(states.last().at(0).value<PanelSetup::PortState>(), Missing);
+    EXPECT_EQ(statusCaption(b.link.status()), QStringLiteral("COM Port Error!"));
+    const int opensBefore = b.port.opens;
+
+    for (int i = 0; i < c.requestsWhileHeld; ++i) {
+      b.setup.reopenIfLost();
+      b.link.requestValue(1);
+      EXPECT_FALSE(b.port.portOpen());
+      EXPECT_EQ(statusCaption(b.link.status()), QStringLiteral("COM Port Error!"));
+    }
+    EXPECT_EQ(states.size(), c.afterSaveClose ? 2 : 1) << "a failure again is no change";
+
+    b.port.failOpen = false;
+    b.setup.reopenIfLost();
+    ASSERT_TRUE(b.port.portOpen());
+    EXPECT_EQ(b.port.opens, opensBefore + 1);
+    EXPECT_EQ(b.port.commPort, qint16(c.afterSaveClose ? 4 : 1));
+    EXPECT_EQ(b.port.settings, QStringLiteral("9600,n,8,1"));
+    EXPECT_FALSE(b.port.dtr);
+    EXPECT_FALSE(b.port.rts);
+    EXPECT_EQ(b.port.rThreshold, 1);
+    EXPECT_EQ(b.port.inputLen, 1);
+    EXPECT_EQ(b.setup.portState(), Open);
+    EXPECT_EQ(states.last().at(0).value<PanelSetup::PortState>(), Open);
+    // The port error of the requests before gives way once the port is open.
+    EXPECT_EQ(statusCaption(b.link.status()), QStringLiteral("Status:"));
+    b.link.requestValue(1);
+    EXPECT_EQ(b.port.takeWritten(), c.afterSaveClose ? QByteArray("AV01\r") : QByteArray("V01\r"));
+    EXPECT_EQ(b.pause.pauses().size(), c.afterSaveClose ? 2 : 1) << "a retry waits no pause";
+  }
+}
+
+// Once a retry has opened the port, the device it reached is the panel's:
+// lost later, the port comes back onto that device only.
+TEST_F(PanelSetupTest, APortOpenedByARetryComesBackOnlyOntoTheDeviceItReached) {
+  port.failOpen = true;
+  setup.load();
+  port.failOpen = false;
+  portInfo.device = usbAdapter("A1B2C3");
+  setup.reopenIfLost();
+  ASSERT_TRUE(port.portOpen());
+
+  port.setPortOpen(false);  // the device went away
+  portInfo.device = usbAdapter("Z9Y8X7");
+  setup.reopenIfLost();
+  EXPECT_FALSE(port.portOpen());
+  EXPECT_EQ(setup.portState(), Refused);
+
+  portInfo.device = usbAdapter("A1B2C3");
+  setup.reopenIfLost();
+  EXPECT_TRUE(port.portOpen());
+  EXPECT_EQ(setup.portState(), Open);
+}
+
+// What no retry can open: a Com that names no port number, and the port in
+// the pause of a Save-Close, which its own opening follows.
+TEST_F(PanelSetupTest, NoRetryOpensABadComOrThePortInThePause) {
+  PanelSettings broken;
+  broken.Com = QStringLiteral("COM3");
+  writeSettings(broken);
+  setup.load();
+  setup.reopenIfLost();
+  EXPECT_FALSE(port.portOpen());
+  EXPECT_FALSE(port.commPort.has_value());
+  EXPECT_EQ(setup.portState(), Missing);
+
+  int opensInThePause = -1;
+  pause.setDuring([&] {
+    setup.reopenIfLost();
+    opensInThePause = port.opens;
+  });
+  setup.saveClose(PanelSettings());
+  EXPECT_EQ(opensInThePause, 0);
+  EXPECT_EQ(port.opens, 1);
+  EXPECT_TRUE(port.portOpen());
+  EXPECT_EQ(statusCaption(link.status()), QStringLiteral("Status:"));
 }
 
 // ---- Save-Close, its pause and the status line ---------------------------

@@ -19,4 +19,12 @@ TEST(RunningProgramTest, FindsItsOwnFolderAndName) {
             QFileInfo(KELVORAS_BINARY_DIR).canonicalFilePath());
 }
 
+// The first taker holds its executable for the rest of the run; anyone who
+// tries after it, even from within the same process, finds another copy.
+TEST(RunningProgramTest, TheFirstCopyHoldsItsExecutableAndTheNextFindsItHeld) {
+  EXPECT_FALSE(anotherCopyRuns());
+  EXPECT_TRUE(anotherCopyRuns());
+  EXPECT_TRUE(anotherCopyRuns()) << "a second try does not let go of the first copy's lock";
+}
+
 }  // namespace

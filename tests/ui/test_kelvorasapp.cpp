@@ -414,7 +414,8 @@ class AppViewSaved : public KelvorasAppTest, public ::testing::WithParamInterfac
 // With one saved file on show, View saved with the dialog's answer: another
 // log file replaces it in both charts and in the print view's file label;
 // a file that cannot be read leaves everything and says so in the status
-// strip, not in the link's status line; Cancel changes nothing.
+// strip, not in the link's status line; Cancel changes nothing. The port is
+// missing throughout, so the strip also says that no reading came yet.
 TEST_P(AppViewSaved, ShowsTheChosenFileOrKeepsTheOneShown) {
   const ViewSavedCase& c = GetParam();
   writeFile("240301.txt", logLines(5));
@@ -453,14 +454,18 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, AppViewSaved,
     ::testing::Values(
         ViewSavedCase{"other_log_file", Choice::OtherLogFile, true, "COM Port Error!", Colours::LightRed,
+                      "No reading yet   |   "
                       "Graph: saved: 240302.txt; today's file returns at the next period"},
         ViewSavedCase{"missing_file", Choice::MissingFile, false, "COM Port Error!", Colours::LightRed,
+                      "No reading yet   |   "
                       "File could not be read: 240303.txt (no such file)   |   "
                       "Graph: saved: 240301.txt; today's file returns at the next period"},
         ViewSavedCase{"not_a_log_file", Choice::NotALogFile, false, "COM Port Error!", Colours::LightRed,
+                      "No reading yet   |   "
                       "File could not be read: notes.txt (a folder, not a regular file)   |   "
                       "Graph: saved: 240301.txt; today's file returns at the next period"},
         ViewSavedCase{"cancelled", Choice::Cancelled, false, "COM Port Error!", Colours::LightRed,
+                      "No reading yet   |   "
                       "Graph: saved: 240301.txt; today's file returns at the next period"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -564,6 +569,34 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"button_device_back", RequestBy::HiddenButton, true},
                       RequestCase{"button_device_missing", RequestBy::HiddenButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Started while the port cannot be opened (another program holds it), with
+// rows in today's file from earlier in the day: the chart shows them and the
+// strip says that no reading came yet, from the failed opening on. Each
+// request tries the port again; the first that finds it free goes out.
+TEST_F(AppOnFakes, AHeldPortAtTheStartIsOpenedByALaterRequestWhileTodaysRowsAreCharted) {
+  writeFile("Probe.ini", basicSettingsFile(10));
+  ASSERT_TRUE(QDir().mkpath(logFolder()));
+  ASSERT_TRUE(::writeFile(dayFile("240305"), "\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n" + logLines(3, 7 * 60)));
+  m_port.failOpen = true;
+  start();
+  const auto strip = [this] { return child<QLabel>("sbStatusBar")->text(); };
+  const QString graph = QStringLiteral("Graph: today's file 240305.txt");
+  EXPECT_EQ(strip(), "No reading yet   |   " + graph);
+  EXPECT_EQ(app().graphView().GrafRows(), 4) << "three rows and the empty one after them";
+  EXPECT_EQ(chartRows("chtGraf1"), 4);
+  EXPECT_EQ(statusLine(), QStringLiteral("COM Port Error!"));
+
+  for (int tick = 1; tick <= 5; ++tick) m_mainTimer.tick();  // V01, still held
+  EXPECT_FALSE(m_port.portOpen());
+  EXPECT_TRUE(m_port.written().isEmpty());
+  m_port.failOpen = false;
+  m_mainTimer.tick();
+  m_mainTimer.tick();  // V02
+  ASSERT_TRUE(m_port.portOpen());
+  EXPECT_EQ(m_port.takeWritten(), QByteArray("V02\r"));
+  EXPECT_EQ(statusLine(), QStringLiteral("Comm..."));
+}
 
 // While sampling is stopped nothing ticks, but the strip's own clock keeps
 // the last reading's age going: an operator back after an hour reads how

@@ -32,7 +32,15 @@ void onSignal(int number) {
 bool parseOptions(const QCoreApplication& app, QString* linkPath, QString* wantedDevice,
                   SimOptions* options) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("A simulated measuring and switching panel."));
+  parser.setApplicationDescription(QStringLiteral(
+      "A simulated measuring and switching panel on a pseudo-terminal, linked as DIR/COM<N>.\n"
+      "\n"
+      "Signals:\n"
+      "  SIGUSR1          unplug: the link goes and the line is hung up under whoever\n"
+      "                   holds it (kill -USR1 <pid>)\n"
+      "  SIGUSR2          plug the same device in again under the same link\n"
+      "                   (kill -USR2 <pid>)\n"
+      "  SIGTERM, SIGINT  remove the link and end"));
   parser.addHelpOption();
   const QCommandLineOption folder(QStringLiteral("folder"), QStringLiteral("Folder of the COM<N> link."), QStringLiteral("dir"));
   const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port number N."), QStringLiteral("n"));
