@@ -254,20 +254,28 @@ TEST_F(WebProgram, HostileClientsDoNotStopSamplingOrLogging) {
     EXPECT_EQ(HttpExchange(port).send(c.request).status, c.status);
   }
 
-  const int filesBefore = int(run.programOpenFiles().size());
+  // Qt's threads each hold an event notifier of their own, and its thread
+  // pool starts and ends threads as it pleases: what a client could leave
+  // behind are sockets and files.
+  const auto heldFiles = [&] {
+    const QStringList files = run.programOpenFiles();
+    return int(std::count_if(files.begin(), files.end(),
+                             [](const QString& file) { return file != QLatin1String("anon_inode:[eventfd]"); }));
+  };
+  const int filesBefore = heldFiles();
   std::list<HttpExchange> idle;
   for (int i = 0; i < 1000; ++i) idle.emplace_back(port);
   const int linesBefore = int(run.readFile(dayFile()).count("\r\n"));
   ASSERT_TRUE(waitForLines(linesBefore + 1));  // a whole period passes meanwhile
   EXPECT_TRUE(run.programRunning());
-  EXPECT_LE(int(run.programOpenFiles().size()), filesBefore + CappedTcpServer::MaxConnections);
+  EXPECT_LE(heldFiles(), filesBefore + CappedTcpServer::MaxConnections);
   const qsizetype stillOpen =
       std::count_if(idle.begin(), idle.end(), [](const HttpExchange& c) { return !c.isClosed(); });
   EXPECT_LE(stillOpen, CappedTcpServer::MaxConnections);
 
   idle.clear();
   EXPECT_TRUE(run.waitUntil([&] { return get("/metrics", bearer).status == 200; }, 10000));
-  EXPECT_TRUE(run.waitUntil([&] { return int(run.programOpenFiles().size()) <= filesBefore; }, 10000));
+  EXPECT_TRUE(run.waitUntil([&] { return heldFiles() <= filesBefore; }, 10000));
   const HttpExchange::Response now = get("/api/now", bearer);
   EXPECT_EQ(QJsonDocument::fromJson(now.body).object()["linesWritten"].toInt(),
             run.readFile(dayFile()).count("\r\n"));
