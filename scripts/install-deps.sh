@@ -14,14 +14,16 @@ packages=(
   fonts-liberation  # Liberation Sans Narrow, the stand-in for "MS Sans Serif"
   xvfb xauth imagemagick
 )
-# What only the tests run: PDF text, fuzzing, the Windows build under Wine,
-# the web view's browser, Prometheus and load, and the checkers of the
-# installed files and the site's alerting.
+# What only the tests run: PDF text, fuzzing, the Windows build under Wine
+# and its package (NSIS, zip, the icon drawn from SVG), the web view's
+# browser, Prometheus and load, and the checkers of the installed files and
+# the site's alerting.
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     poppler-utils
     clang libclang-rt-14-dev
     mingw-w64 g++-mingw-w64-x86-64-posix googletest wine64
+    nsis zip dpkg-dev librsvg2-bin
     chromium prometheus wrk
     prometheus-alertmanager desktop-file-utils systemd
   )

@@ -11,7 +11,9 @@
 #                 file layer, the large blocks, the logic, the program with its
 #                 own serial port, and their tests, built with mingw-w64
 #                 (build-windows/) and run under Wine, the serial port's
-#                 against the plain build's simulator
+#                 against the plain build's simulator; the package, its
+#                 setup installed under Wine and the program run from there
+#                 against the simulator
 #   sanitized     the unit and e2e tiers again under AddressSanitizer and
 #                 UndefinedBehaviorSanitizer (clang), each unit test program
 #                 run whole, while each fuzz target runs FUZZ_SECONDS (60)
@@ -86,6 +88,8 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build build-windows -j "$jobs"
+# The package, which the end-to-end test under Wine installs.
+scripts/windows.sh
 ctest_in build-windows -j "$jobs"
 end
 

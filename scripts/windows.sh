@@ -24,19 +24,20 @@ cmake --install build-windows --prefix "$stage" --component program --strip >/de
   find . -mindepth 1 -type d | sed 's|^\./||; s|/|\\|g' | sort -r |
   sed 's|.*|  RMDir "$INSTDIR\\&"|') >"$package/uninstall.nsh"
 
-# The icon, from the same drawing as on Linux, where ImageMagick can read it.
-icon=()
-if convert -background none deploy/kelvoras.svg -define icon:auto-resize=256,48,32,16 \
-    "$package/kelvoras.ico" 2>"$package/icon.log"; then
-  cp "$package/kelvoras.ico" "$stage/kelvoras.ico"
-  icon=(-DICON="$PWD/$package/kelvoras.ico")
-else
-  echo "windows: this ImageMagick cannot read SVG; the setup and its shortcut go without the icon" >&2
-fi
+# The icon, from the same drawing as on Linux: this ImageMagick reads no
+# SVG, so rsvg-convert draws it first.
+for tool in rsvg-convert convert; do
+  command -v "$tool" >/dev/null || {
+    echo "windows: $tool is missing, which draws the icon: run scripts/install-deps.sh --test" >&2
+    exit 1
+  }
+done
+rsvg-convert -w 256 -h 256 deploy/kelvoras.svg -o "$package/kelvoras.png"
+convert "$package/kelvoras.png" -define icon:auto-resize=256,48,32,16 "$package/kelvoras.ico"
 
 setup=dist/KelvoraS-$version-setup.exe
 makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DOUTFILE="$PWD/$setup" \
-  -DUNINSTALL_LIST="$PWD/$package/uninstall.nsh" "${icon[@]}" deploy/windows/kelvoras.nsi
+  -DUNINSTALL_LIST="$PWD/$package/uninstall.nsh" -DICON="$PWD/$package/kelvoras.ico" deploy/windows/kelvoras.nsi
 zip=dist/KelvoraS-$version-windows.zip
 rm -f "$zip"
 (cd "$package" && zip -qr "$OLDPWD/$zip" KelvoraS)

@@ -1,6 +1,6 @@
 ; The KelvoraS setup: a per-user install, no administrator asked for.
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<installed folder> -DOUTFILE=<setup.exe>
-;     -DUNINSTALL_LIST=<nsh of the folder's Delete lines> [-DICON=<kelvoras.ico>]
+;     -DUNINSTALL_LIST=<nsh of the folder's Delete lines> -DICON=<kelvoras.ico>
 ;     kelvoras.nsi
 ; The uninstaller removes what the setup put there and leaves what the
 ; program made beside itself: its settings files, its log and page folders.
@@ -14,13 +14,9 @@ OutFile "${OUTFILE}"
 ; A folder the user can write; /D= chooses another.
 InstallDir "$LOCALAPPDATA\Programs\KelvoraS"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KelvoraS"
-!ifdef ICON
-  Icon "${ICON}"
-  UninstallIcon "${ICON}"
-  !define SHORTCUT_ICON "$INSTDIR\kelvoras.ico"
-!else
-  !define SHORTCUT_ICON "$INSTDIR\kelvoras.exe"
-!endif
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+!define SHORTCUT_ICON "$INSTDIR\kelvoras.ico"
 
 Page components
 Page directory
@@ -32,9 +28,7 @@ Section "KelvoraS" program
   SectionIn RO
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*.*"
-  !ifdef ICON
-    File "${ICON}"
-  !endif
+  File "${ICON}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortcut "$SMPROGRAMS\KelvoraS.lnk" "$INSTDIR\kelvoras.exe" "" "${SHORTCUT_ICON}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "KelvoraS"
