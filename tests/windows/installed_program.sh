@@ -5,8 +5,10 @@
 # installed kelvoras.exe on an Xvfb display against the simulated panel on
 # COM1 and checks the rhythm of its requests, its day file byte for byte
 # against the simulator's answers, an unplug and the replug, a panel on
-# COM12, and that the silent uninstall leaves the settings files and the log
-# folder. WORK keeps the screenshots (main.png, unplugged.png) and the logs.
+# COM12, the automatic print of a page as a PDF file (no printer is
+# installed), and that the silent uninstall leaves the settings files, the
+# log folder and the page folder. WORK keeps the screenshots (main.png,
+# unplugged.png) and the logs.
 set -euo pipefail
 wine=$1 panelsim=$2 setup=$3 work=$4
 wineserver=$(dirname "$wine")/wineserver
@@ -189,20 +191,28 @@ wait_for 5 lines_at_least $((lines_before + 1)) || fail "no day line after the r
 step "replugged: logging again"
 stop_program
 
-# Panel1 on COM12: the program opens COM12 and polls there.
+# Panel1 on COM12: the program opens COM12 and polls there. The automatic
+# print set for 00:00 prints at the end of the first cycle; with no printer
+# installed the page goes to a PDF file in the page folder.
 printf '"12","9600","",""\r\n"","","","","","","",""\r\n' >"$program_dir/kelvorasPanel1.ini"
+printf '10,"00:00","Probe"\r\n"T1:","T2:","T3:","T4:"\r\n' >"$program_dir/kelvoras.ini"
 start_program
 wait_for 30 at_least sim12 "RX V01" 1 || fail "nothing came on COM12"
 step "Panel1 on COM12 polls COM12"
+page_kept() { compgen -G "$program_dir/kelvorasPrint/*.pdf" >/dev/null; }
+wait_for 40 page_kept || fail "the automatic print left no page in kelvorasPrint"
+pages=("$program_dir"/kelvorasPrint/*.pdf)
+[[ $(head -c 5 "${pages[0]}") == "%PDF-" ]] || fail "${pages[0]} is no PDF file"
+step "the automatic print kept ${pages[0]##*/}"
 stop_program
 
 "$wine" "$install_dir\\Uninstall.exe" /S >/dev/null 2>&1 || fail "the silent uninstall failed"
 # The uninstaller runs on from a copy of itself.
 wait_for 30 test ! -e "$program_dir/kelvoras.exe" || fail "the uninstall left the program"
 "$wineserver" -w
-for kept in kelvoras.ini kelvorasPanel1.ini kelvorasLog; do
+for kept in kelvoras.ini kelvorasPanel1.ini kelvorasLog kelvorasPrint/"${pages[0]##*/}"; do
   [[ -e $program_dir/$kept ]] || fail "the uninstall removed $kept"
 done
 [[ -n $(ls "$program_dir/kelvorasLog") ]] || fail "the uninstall emptied the log folder"
 [[ ! -e $program_dir/Uninstall.exe && ! -e $program_dir/Qt6Core.dll ]] || fail "the uninstall left program files"
-step "uninstalled; settings and log kept"
+step "uninstalled; settings, log and page kept"
