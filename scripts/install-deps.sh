@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, as root on Debian 12, whatever the build and the demo need and
-# the machine does not have yet; with --test, also what the tests run.
+# the machine does not have yet; with --windows, also what the Windows
+# package is built with; with --test, that and what the tests run.
 set -euo pipefail
 
 # To configure, build and run the program and the simulator (the build tree
@@ -14,20 +15,25 @@ packages=(
   fonts-liberation  # Liberation Sans Narrow, the stand-in for "MS Sans Serif"
   xvfb xauth imagemagick
 )
-# What only the tests run: PDF text, fuzzing, the Windows build under Wine
-# and its package (NSIS, zip, the icon drawn from SVG), the web view's
-# browser, Prometheus and load, and the checkers of the installed files and
-# the site's alerting.
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(
-    poppler-utils
-    clang libclang-rt-14-dev
-    mingw-w64 g++-mingw-w64-x86-64-posix googletest wine64
-    nsis zip dpkg-dev librsvg2-bin
-    chromium prometheus wrk
-    prometheus-alertmanager desktop-file-utils systemd
-  )
-fi
+# The Windows package, built on Linux: mingw-w64 against Qt for Windows made
+# from Debian's sources (dpkg-dev unpacks them), NSIS, zip and the icon drawn
+# from SVG. With --windows only these; with --test these and what only the
+# tests run: PDF text, fuzzing, Wine, the web view's browser, Prometheus and
+# load, and the checkers of the installed files and the site's alerting.
+windows=(mingw-w64 g++-mingw-w64-x86-64-posix googletest nsis zip dpkg-dev librsvg2-bin)
+case "${1:-}" in
+  --windows) packages+=("${windows[@]}") ;;
+  --test)
+    packages+=(
+      "${windows[@]}"
+      poppler-utils
+      clang libclang-rt-14-dev
+      wine64
+      chromium prometheus wrk
+      prometheus-alertmanager desktop-file-utils systemd
+    )
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

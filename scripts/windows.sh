@@ -4,6 +4,7 @@
 # Qt for Windows comes from scripts/windows-qt.sh (built once per machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh --windows
 version=$(sed -n 's/^project(kelvoras VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 qt_windows=$(bash scripts/windows-qt.sh | tail -1)
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
