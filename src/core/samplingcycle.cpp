@@ -38,17 +38,26 @@ void SamplingCycle::tick() {
 }
 
 void SamplingCycle::start() {
-  if (!m_mainTimer.isActive()) m_mainTimer.start();
+  if (!m_mainTimer.isActive()) startTimer();
 }
 
 void SamplingCycle::stop() {
-  if (m_mainTimer.isActive()) m_mainTimer.stop();
+  if (!m_mainTimer.isActive()) return;
+  m_mainTimer.stop();
+  emit runningChanged(false);
 }
 
 void SamplingCycle::restartFromSettings() {
   if (m_sTime <= 0) return;
   m_timerCount = qint16(cycleSTime() - 5);
+  startTimer();
+}
+
+// Starts the interval anew; told only when the timer was stopped.
+void SamplingCycle::startTimer() {
+  const bool wasRunning = m_mainTimer.isActive();
   m_mainTimer.start();
+  if (!wasRunning) emit runningChanged(true);
 }
 
 bool SamplingCycle::isRunning() const {

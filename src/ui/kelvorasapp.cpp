@@ -94,7 +94,7 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
       m_platform(m_qt.parts()),
       m_cycle(m_state.STime, m_state.TimerCount, *m_platform.mainTimer, *m_platform.clock),
       m_basicSettings(m_state.settingsValues(), m_state.IniPath, m_location, m_cycle, *this),
-      m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, *m_platform.mainTimer,
+      m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, m_cycle,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs),
       m_screenFit(m_platform.screenArea, MainWindow::designSize()),
       m_statusStrip(m_location.folder()),
@@ -137,7 +137,8 @@ void KelvorasApp::Main() {
   RecordFileWriter::removeLeftovers(m_location.panelIniPath());
   m_basicSettings.LoadSettings();
   chartTodaysFile();
-  showSamplingState();
+  // The strip follows runningChanged from here on; a period of 0 never starts the timer.
+  m_statusStrip.setSamplingStopped(!m_cycle.isRunning());
   m_frmMain.placeChildren(m_panel->window, m_graph->window);
   startWebView();
   m_frmMain.show();
@@ -175,14 +176,10 @@ void KelvorasApp::connectMenus() {
       m_statusStrip.setPagesGoInto(m_platform.pagePrinter->pageFolder());
   });
   connect(&m_frmMain, &MainWindow::help1Requested, this, [this] { HelpWindow::open(m_frmHelp); });
-  connect(&m_frmMain, &MainWindow::startRequested, this, [this] {
-    m_cycle.start();
-    showSamplingState();
-  });
-  connect(&m_frmMain, &MainWindow::stopRequested, this, [this] {
-    m_cycle.stop();
-    showSamplingState();
-  });
+  connect(&m_frmMain, &MainWindow::startRequested, &m_cycle, &SamplingCycle::start);
+  connect(&m_frmMain, &MainWindow::stopRequested, &m_cycle, &SamplingCycle::stop);
+  connect(&m_cycle, &SamplingCycle::runningChanged, &m_statusStrip,
+          [this](bool running) { m_statusStrip.setSamplingStopped(!running); });
   connect(&m_frmMain, &MainWindow::viewSavedRequested, this, [this] { m_graph->view.C_GrafUpias(); });
   connect(&m_frmMain, &MainWindow::printGraphRequested, this, [this] { m_print->requests.Command2(); });
   // Each tick tells the strip the time, so the last reading's age follows;
@@ -204,7 +201,7 @@ void KelvorasApp::startWebView() {
   Panel& panel = *m_panel;
   m_web = WebSide::startIfConfigured(
       m_location,
-      {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock, &m_graph->view.shownRows()},
+      {m_basicSettings, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock, &m_graph->view.shownRows()},
       [this](const QString& notice) { m_statusStrip.setWebView(notice); });
 #else
   // A build without the web view says so where one was asked for, rather
@@ -217,7 +214,6 @@ void KelvorasApp::startWebView() {
 
 void KelvorasApp::openBasicSettings() {
   m_cycle.stop();
-  showSamplingState();
   SettingsWindow& window = frmSettings();
   window.show();
   window.raise();
@@ -229,8 +225,6 @@ void KelvorasApp::bringSettingsForward() {
   m_frmSettings->raise();
   m_frmSettings->activateWindow();
 }
-
-void KelvorasApp::showSamplingState() { m_statusStrip.setSamplingStopped(!m_cycle.isRunning()); }
 
 void KelvorasApp::setGraphLegend(const QString& legend) { m_graph->window->setLegendText(legend); }
 
@@ -317,13 +311,10 @@ SettingsWindow& KelvorasApp::frmSettings() {
   m_frmSettings->setAutoPrintDone(m_autoPrintDone.isDone());
   // Always above the frame that it holds disabled.
   setTransientOwner(m_frmSettings, &m_frmMain);
-  // Save - Close restarts sampling when there is a period; the close box always does.
-  connect(m_frmSettings, &SettingsWindow::saved, this, &KelvorasApp::showSamplingState);
   connect(m_frmSettings, &QObject::destroyed, this, [this] {
     // Nothing is painted on a window going away; the flag goes with it.
     m_frmSettings = nullptr;
     m_autoPrintDone.holderDestroyed();
-    showSamplingState();
   });
   return *m_frmSettings;
 }
