@@ -15,6 +15,7 @@ void SamplingCycle::tick() {
   const QString timeText = m_clock.now().toString(QStringLiteral("HH:mm"));
   if (m_timerCount < 32767) ++m_timerCount;
   emit statusTextChanged(QStringLiteral("STime:%1  Timer:%2").arg(m_sTime).arg(m_timerCount));
+  emit ticked(m_timerCount, periodSeconds());
 
   // In int, so STime + 8 cannot overflow.
   const int count = m_timerCount;

@@ -39,6 +39,8 @@ public:
 signals:
   void runningChanged(bool running);
   void statusTextChanged(const QString& text);  // lblZaTimer, e.g. "STime:300  Timer:296"
+  // Every tick, after the count moved on: the count and the period it runs in.
+  void ticked(int timerCount, int periodSeconds);
   void outputsEnabledChanged(bool enabled);     // frmOutputs
   void valueRequested(int channel);             // cmdV01..cmdV04 (1..4)
   // AutoPrintCheck with the time of day ("hh:mm") taken at the start of the

@@ -184,8 +184,8 @@ void KelvorasApp::connectMenus() {
   connect(&m_frmMain, &MainWindow::printGraphRequested, this, [this] { m_print->requests.Command2(); });
   // Each tick tells the strip the time, so the last reading's age follows;
   // the strip's own clock does while sampling is stopped and nothing ticks.
-  connect(&m_cycle, &SamplingCycle::statusTextChanged, this, [this] {
-    m_statusStrip.setSamplingPeriod(m_cycle.periodSeconds());
+  connect(&m_cycle, &SamplingCycle::ticked, &m_statusStrip, [this](int, int periodSeconds) {
+    m_statusStrip.setSamplingPeriod(periodSeconds);
     m_statusStrip.setNow(m_platform.clock->now());
   });
   m_platform.stripClock->setTimeoutHandler([this] { m_statusStrip.setNow(m_platform.clock->now()); });
@@ -252,7 +252,7 @@ void KelvorasApp::connectGraph() {
   GraphView& view = m_graph->view;
   connect(&view, &GraphView::printFileLabelChanged, &m_print->view, &PrintView::setFileLabel);
   connect(&view, &GraphView::fileLabelsChanged, &m_statusStrip,
-          [this, &view] { m_statusStrip.setShownFile(view.LabelGrafSet3()); });
+          [this](const QString&, const QString& shownFile) { m_statusStrip.setShownFile(shownFile); });
   connect(&view, &GraphView::fileUnreadable, &m_statusStrip, &StatusStrip::setFileUnreadable);
   connect(m_graph->window, &GraphWindow::printRequested, this, [this] { m_print->job.C_PrintGraf(); });
 }
@@ -275,12 +275,11 @@ void KelvorasApp::connectPanel() {
     m_graph->view.logAppended(written);
     showTodaysFile(written.startFolder, written.logFile);
   });
-  connect(&panel.setup, &PanelSetup::portStateChanged, this, [this, &panel](PanelSetup::PortState state) {
-    m_statusStrip.setPortLost(state == PanelSetup::PortState::Missing);
-    m_statusStrip.setPortRefused(state == PanelSetup::PortState::Refused
-                                     ? QStringLiteral("COM") + panel.setup.settings().Com.trimmed()
-                                     : QString());
-  });
+  connect(&panel.setup, &PanelSetup::portStateChanged, &m_statusStrip,
+          [this](PanelSetup::PortState state, const QString& portName) {
+            m_statusStrip.setPortLost(state == PanelSetup::PortState::Missing);
+            m_statusStrip.setPortRefused(state == PanelSetup::PortState::Refused ? portName : QString());
+          });
   connect(&panel.setup, &PanelSetup::settingsLoaded, window, [window](const PanelSettings& s) {
     window->setSettingsFields({s.Com, s.Baud, s.ID, s.Naziv, s.OutLabel});
     window->setPanelLabel(s.Naziv);

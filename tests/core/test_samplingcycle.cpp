@@ -44,8 +44,12 @@ protected:
 TEST_F(SamplingCycleTest, StatusTextAfterTheFirstTickFromSettings) {
   m_state.STime = 300;
   m_cycle.restartFromSettings();
+  QList<std::pair<int, int>> ticks;
+  QObject::connect(&m_cycle, &SamplingCycle::ticked,
+                   [&ticks](int count, int period) { ticks.append({count, period}); });
   run(1);
   EXPECT_EQ(m_status, "STime:300  Timer:296");
+  EXPECT_EQ(ticks, (QList<std::pair<int, int>>{{296, 308}}));
 }
 
 TEST_F(SamplingCycleTest, RequestsTwoTicksApartThenChecksPrintAndStartsAgain) {
