@@ -22,7 +22,9 @@ void BasicSettings::LoadSettings() {
   m_targets.setPrintLegend(m_values.LegendaGraf1);
   m_cycle.restartFromSettings();
   m_targets.loadPanelWindow();
-  m_targets.setValueLabels({m_values.Naziv1, m_values.Naziv2, m_values.Naziv3, m_values.Naziv4});
+  m_applied = {m_values.STime, {m_values.Naziv1, m_values.Naziv2, m_values.Naziv3, m_values.Naziv4}};
+  m_targets.setValueLabels(m_applied.labels);
+  emit settingsApplied(m_applied);
 }
 
 bool BasicSettings::readFile() {

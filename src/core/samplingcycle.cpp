@@ -15,6 +15,7 @@ void SamplingCycle::tick() {
   const QString timeText = m_clock.now().toString(QStringLiteral("HH:mm"));
   if (m_timerCount < 32767) ++m_timerCount;
   emit statusTextChanged(QStringLiteral("STime:%1  Timer:%2").arg(m_sTime).arg(m_timerCount));
+  emit ticked(m_timerCount, periodSeconds());
 
   // In int, so STime + 8 cannot overflow.
   const int count = m_timerCount;
@@ -38,17 +39,26 @@ void SamplingCycle::tick() {
 }
 
 void SamplingCycle::start() {
-  if (!m_mainTimer.isActive()) m_mainTimer.start();
+  if (!m_mainTimer.isActive()) startTimer();
 }
 
 void SamplingCycle::stop() {
-  if (m_mainTimer.isActive()) m_mainTimer.stop();
+  if (!m_mainTimer.isActive()) return;
+  m_mainTimer.stop();
+  emit runningChanged(false);
 }
 
 void SamplingCycle::restartFromSettings() {
   if (m_sTime <= 0) return;
   m_timerCount = qint16(cycleSTime() - 5);
+  startTimer();
+}
+
+// Starts the interval anew; told only when the timer was stopped.
+void SamplingCycle::startTimer() {
+  const bool wasRunning = m_mainTimer.isActive();
   m_mainTimer.start();
+  if (!wasRunning) emit runningChanged(true);
 }
 
 bool SamplingCycle::isRunning() const {

@@ -25,8 +25,10 @@ public:
   // shared STime and TimerCount.
   SamplingCycle(const qint16& sTime, qint16& timerCount, Timer& mainTimer, Clock& clock);
 
+  // The only starts and stops of MainTimer; each that changes whether it
+  // runs emits runningChanged.
   void tick();                 // MainTimer_Timer
-  void start();                // menu Start: starts the timer if stopped
+  void start();                // menu Start and the settings window's close box: starts the timer if stopped
   void stop();                 // menu Stop
   void restartFromSettings();  // LoadSettings: when STime > 0, V01 five ticks from now
   bool isRunning() const;
@@ -35,7 +37,10 @@ public:
   int periodSeconds() const { return cycleSTime() + 8; }
 
 signals:
+  void runningChanged(bool running);
   void statusTextChanged(const QString& text);  // lblZaTimer, e.g. "STime:300  Timer:296"
+  // Every tick, after the count moved on: the count and the period it runs in.
+  void ticked(int timerCount, int periodSeconds);
   void outputsEnabledChanged(bool enabled);     // frmOutputs
   void valueRequested(int channel);             // cmdV01..cmdV04 (1..4)
   // AutoPrintCheck with the time of day ("hh:mm") taken at the start of the
@@ -44,6 +49,7 @@ signals:
 
 private:
   int cycleSTime() const;
+  void startTimer();
 
   const qint16& m_sTime;
   qint16& m_timerCount;

@@ -1,7 +1,7 @@
 #include "core/settingseditor.h"
 
 #include "core/dialogs.h"
-#include "core/timer.h"
+#include "core/samplingcycle.h"
 #include "durable/filenametext.h"
 
 #include <algorithm>
@@ -33,12 +33,12 @@ void restore(const BasicSettingsValues& m, const StoredValues& v) {
 }  // namespace
 
 SettingsEditor::SettingsEditor(BasicSettingsValues values, const QString& iniPath, SettingsStore& store,
-                               Timer& mainTimer, std::function<void(bool)> setMainWindowEnabled,
+                               SamplingCycle& cycle, std::function<void(bool)> setMainWindowEnabled,
                                Dialogs& dialogs)
     : m_values(values),
       m_iniPath(iniPath),
       m_store(store),
-      m_mainTimer(mainTimer),
+      m_cycle(cycle),
       m_setMainWindowEnabled(std::move(setMainWindowEnabled)),
       m_dialogs(dialogs) {}
 
@@ -107,6 +107,6 @@ SettingsEditor::SaveOutcome SettingsEditor::saveClose(SettingsFields& fields) {
 
 void SettingsEditor::closeBox() {
   // Sampling resumes whatever the period; the count goes on from where it stopped.
-  if (!m_mainTimer.isActive()) m_mainTimer.start();
+  m_cycle.start();
   m_setMainWindowEnabled(true);
 }

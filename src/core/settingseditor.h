@@ -7,7 +7,7 @@
 #include "core/module1.h"
 
 class Dialogs;
-class Timer;
+class SamplingCycle;
 
 // What the settings window needs of the basic settings file.
 class SettingsStore {
@@ -45,7 +45,7 @@ public:
 
   // values and iniPath are the shared state's.
   SettingsEditor(BasicSettingsValues values, const QString& iniPath, SettingsStore& store,
-                 Timer& mainTimer, std::function<void(bool)> setMainWindowEnabled, Dialogs& dialogs);
+                 SamplingCycle& cycle, std::function<void(bool)> setMainWindowEnabled, Dialogs& dialogs);
 
   // Runs once for every newly created window: disables the main window and
   // returns what the fields show.
@@ -67,7 +67,7 @@ private:
   BasicSettingsValues m_values;
   const QString& m_iniPath;
   SettingsStore& m_store;
-  Timer& m_mainTimer;
+  SamplingCycle& m_cycle;
   std::function<void(bool)> m_setMainWindowEnabled;
   Dialogs& m_dialogs;
 };

@@ -34,12 +34,12 @@ GraphView::GraphView(GrafData& grafData, Chart& screen, Chart& print, Dialogs& d
 
 void GraphView::setLabel1(const QString& folder) {
   m_label1 = folder;
-  emit fileLabelsChanged();
+  emit fileLabelsChanged(m_label1, m_labelGrafSet3);
 }
 
 void GraphView::setLabelGrafSet3(const QString& path) {
   m_labelGrafSet3 = path;
-  emit fileLabelsChanged();
+  emit fileLabelsChanged(m_label1, m_labelGrafSet3);
 }
 
 GrafData GraphView::readShown() { return m_held.GetGraf1(m_labelGrafSet3, m_colCount, m_grafData); }

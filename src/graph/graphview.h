@@ -106,8 +106,8 @@ signals:
   // HScroll1's range or value was set by the logic; the widget mirrors it
   // without raising another Change.
   void scrollRangeChanged(int minimum, int maximum, int value);
-  // Label1 or LabelGrafSet3 changed.
-  void fileLabelsChanged();
+  // Label1 or LabelGrafSet3 changed: both as they now stand.
+  void fileLabelsChanged(const QString& label1, const QString& labelGrafSet3);
   // The file at path could not be read: problem says what is wrong with it,
   // in a few words ("a pipe, not a regular file").
   void fileUnreadable(const QString& path, const QString& problem);

@@ -84,8 +84,9 @@ signals:
   void settingsLoaded(const PanelSettings& settings);
   // Told at the first opening (whether it succeeds or not), and whenever
   // the state changes after: an opening, a request that finds the port
-  // lost, back, or its name leading to another device.
-  void portStateChanged(PanelSetup::PortState state);
+  // lost, back, or its name leading to another device; with the port's
+  // name as the operator knows it ("COM" and the number).
+  void portStateChanged(PanelSetup::PortState state, const QString& portName);
 
 private:
   void apply();

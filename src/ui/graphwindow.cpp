@@ -133,7 +133,7 @@ void GraphWindow::setView(GraphView& view) {
   connect(&view, &GraphView::fileLabelsChanged, this, &GraphWindow::showFileLabels);
 
   m_labelGrafSet2->setText(view.LabelGrafSet2());
-  showFileLabels();
+  showFileLabels(view.Label1(), view.LabelGrafSet3());
   showScrollRange(GraphView::HScrollMinimum, view.hScrollMaximum(), view.hScrollValue());
   const QSignalBlocker blocker(m_vScroll);
   m_vScroll->setValue(view.vScrollValue());
@@ -141,9 +141,9 @@ void GraphWindow::setView(GraphView& view) {
 
 void GraphWindow::setLegendText(const QString& text) { m_legend->setPlainText(text); }
 
-void GraphWindow::showFileLabels() {
-  m_label1->setText(m_view->Label1());
-  m_labelGrafSet3->setText(m_view->LabelGrafSet3());
+void GraphWindow::showFileLabels(const QString& label1, const QString& labelGrafSet3) {
+  m_label1->setText(label1);
+  m_labelGrafSet3->setText(labelGrafSet3);
 }
 
 // The logic set the range: mirrored without raising another Change.

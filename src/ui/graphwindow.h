@@ -39,7 +39,7 @@ signals:
 private:
   void keepChartAboveOverlays();
   void buildHiddenControls();
-  void showFileLabels();
+  void showFileLabels(const QString& label1, const QString& labelGrafSet3);
   void showScrollRange(int minimum, int maximum, int value);
 
   GraphView* m_view = nullptr;

@@ -94,7 +94,7 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
       m_platform(m_qt.parts()),
       m_cycle(m_state.STime, m_state.TimerCount, *m_platform.mainTimer, *m_platform.clock),
       m_basicSettings(m_state.settingsValues(), m_state.IniPath, m_location, m_cycle, *this),
-      m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, *m_platform.mainTimer,
+      m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, m_cycle,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs),
       m_screenFit(m_platform.screenArea, MainWindow::designSize()),
       m_statusStrip(m_location.folder()),
@@ -137,7 +137,8 @@ void KelvorasApp::Main() {
   RecordFileWriter::removeLeftovers(m_location.panelIniPath());
   m_basicSettings.LoadSettings();
   chartTodaysFile();
-  showSamplingState();
+  // The strip follows runningChanged from here on; a period of 0 never starts the timer.
+  m_statusStrip.setSamplingStopped(!m_cycle.isRunning());
   m_frmMain.placeChildren(m_panel->window, m_graph->window);
   startWebView();
   m_frmMain.show();
@@ -175,20 +176,16 @@ void KelvorasApp::connectMenus() {
       m_statusStrip.setPagesGoInto(m_platform.pagePrinter->pageFolder());
   });
   connect(&m_frmMain, &MainWindow::help1Requested, this, [this] { HelpWindow::open(m_frmHelp); });
-  connect(&m_frmMain, &MainWindow::startRequested, this, [this] {
-    m_cycle.start();
-    showSamplingState();
-  });
-  connect(&m_frmMain, &MainWindow::stopRequested, this, [this] {
-    m_cycle.stop();
-    showSamplingState();
-  });
+  connect(&m_frmMain, &MainWindow::startRequested, &m_cycle, &SamplingCycle::start);
+  connect(&m_frmMain, &MainWindow::stopRequested, &m_cycle, &SamplingCycle::stop);
+  connect(&m_cycle, &SamplingCycle::runningChanged, &m_statusStrip,
+          [this](bool running) { m_statusStrip.setSamplingStopped(!running); });
   connect(&m_frmMain, &MainWindow::viewSavedRequested, this, [this] { m_graph->view.C_GrafUpias(); });
   connect(&m_frmMain, &MainWindow::printGraphRequested, this, [this] { m_print->requests.Command2(); });
   // Each tick tells the strip the time, so the last reading's age follows;
   // the strip's own clock does while sampling is stopped and nothing ticks.
-  connect(&m_cycle, &SamplingCycle::statusTextChanged, this, [this] {
-    m_statusStrip.setSamplingPeriod(m_cycle.periodSeconds());
+  connect(&m_cycle, &SamplingCycle::ticked, &m_statusStrip, [this](int, int periodSeconds) {
+    m_statusStrip.setSamplingPeriod(periodSeconds);
     m_statusStrip.setNow(m_platform.clock->now());
   });
   m_platform.stripClock->setTimeoutHandler([this] { m_statusStrip.setNow(m_platform.clock->now()); });
@@ -204,7 +201,7 @@ void KelvorasApp::startWebView() {
   Panel& panel = *m_panel;
   m_web = WebSide::startIfConfigured(
       m_location,
-      {m_state, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock, &m_graph->view.shownRows()},
+      {m_basicSettings, panel.link, panel.setup, m_cycle, panel.log, *m_platform.clock, &m_graph->view.shownRows()},
       [this](const QString& notice) { m_statusStrip.setWebView(notice); });
 #else
   // A build without the web view says so where one was asked for, rather
@@ -217,7 +214,6 @@ void KelvorasApp::startWebView() {
 
 void KelvorasApp::openBasicSettings() {
   m_cycle.stop();
-  showSamplingState();
   SettingsWindow& window = frmSettings();
   window.show();
   window.raise();
@@ -229,8 +225,6 @@ void KelvorasApp::bringSettingsForward() {
   m_frmSettings->raise();
   m_frmSettings->activateWindow();
 }
-
-void KelvorasApp::showSamplingState() { m_statusStrip.setSamplingStopped(!m_cycle.isRunning()); }
 
 void KelvorasApp::setGraphLegend(const QString& legend) { m_graph->window->setLegendText(legend); }
 
@@ -258,7 +252,7 @@ void KelvorasApp::connectGraph() {
   GraphView& view = m_graph->view;
   connect(&view, &GraphView::printFileLabelChanged, &m_print->view, &PrintView::setFileLabel);
   connect(&view, &GraphView::fileLabelsChanged, &m_statusStrip,
-          [this, &view] { m_statusStrip.setShownFile(view.LabelGrafSet3()); });
+          [this](const QString&, const QString& shownFile) { m_statusStrip.setShownFile(shownFile); });
   connect(&view, &GraphView::fileUnreadable, &m_statusStrip, &StatusStrip::setFileUnreadable);
   connect(m_graph->window, &GraphWindow::printRequested, this, [this] { m_print->job.C_PrintGraf(); });
 }
@@ -281,12 +275,11 @@ void KelvorasApp::connectPanel() {
     m_graph->view.logAppended(written);
     showTodaysFile(written.startFolder, written.logFile);
   });
-  connect(&panel.setup, &PanelSetup::portStateChanged, this, [this, &panel](PanelSetup::PortState state) {
-    m_statusStrip.setPortLost(state == PanelSetup::PortState::Missing);
-    m_statusStrip.setPortRefused(state == PanelSetup::PortState::Refused
-                                     ? QStringLiteral("COM") + panel.setup.settings().Com.trimmed()
-                                     : QString());
-  });
+  connect(&panel.setup, &PanelSetup::portStateChanged, &m_statusStrip,
+          [this](PanelSetup::PortState state, const QString& portName) {
+            m_statusStrip.setPortLost(state == PanelSetup::PortState::Missing);
+            m_statusStrip.setPortRefused(state == PanelSetup::PortState::Refused ? portName : QString());
+          });
   connect(&panel.setup, &PanelSetup::settingsLoaded, window, [window](const PanelSettings& s) {
     window->setSettingsFields({s.Com, s.Baud, s.ID, s.Naziv, s.OutLabel});
     window->setPanelLabel(s.Naziv);
@@ -317,13 +310,10 @@ SettingsWindow& KelvorasApp::frmSettings() {
   m_frmSettings->setAutoPrintDone(m_autoPrintDone.isDone());
   // Always above the frame that it holds disabled.
   setTransientOwner(m_frmSettings, &m_frmMain);
-  // Save - Close restarts sampling when there is a period; the close box always does.
-  connect(m_frmSettings, &SettingsWindow::saved, this, &KelvorasApp::showSamplingState);
   connect(m_frmSettings, &QObject::destroyed, this, [this] {
     // Nothing is painted on a window going away; the flag goes with it.
     m_frmSettings = nullptr;
     m_autoPrintDone.holderDestroyed();
-    showSamplingState();
   });
   return *m_frmSettings;
 }

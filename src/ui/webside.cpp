@@ -1,7 +1,6 @@
 #include "ui/webside.h"
 
 #include "core/clock.h"
-#include "core/module1.h"
 #include "core/samplingcycle.h"
 #include "graph/dailylog.h"
 #include "panel/panellink.h"
@@ -65,8 +64,7 @@ std::unique_ptr<WebSide> WebSide::startIfConfigured(const ProgramLocation& locat
 }
 
 WebSide::WebSide(const ProgramLocation& location, Sources sources, const WebSettings& settings)
-    : m_snapshot(sources.state, [&cycle = sources.cycle] { return cycle.isRunning(); }, sources.clock,
-                 location.displayName()),
+    : m_snapshot(sources.clock, location.displayName()),
       m_token(settings.token),
       m_days(location.logFolder()),
       m_chartPng(std::make_unique<ChartPng>()),
@@ -92,6 +90,12 @@ void WebSide::watch(Sources sources) {
   m_snapshot.setStatus(link.status());
   for (int k = 1; k <= 8; ++k) m_snapshot.setOutputOn(k, link.outputOn(k));
   m_snapshot.setPanelLabels(sources.setup.settings().Naziv, sources.setup.settings().OutLabel);
+  const auto takeSettings = [this](const AppliedSettings& applied) {
+    m_snapshot.setValueLabels(applied.labels);
+    m_snapshot.setSTime(applied.sTime);
+  };
+  takeSettings(sources.settings.applied());
+  m_snapshot.setSamplingRunning(sources.cycle.isRunning());
 
   connect(&link, &PanelLink::readingReceived, this, [this](const Reading& reading) {
     m_snapshot.setValue(reading.probe, reading.value);
@@ -103,6 +107,9 @@ void WebSide::watch(Sources sources) {
   connect(&sources.setup, &PanelSetup::settingsLoaded, this, [this](const PanelSettings& s) {
     m_snapshot.setPanelLabels(s.Naziv, s.OutLabel);
   });
+  connect(&sources.settings, &BasicSettings::settingsApplied, this, takeSettings);
+  connect(&sources.cycle, &SamplingCycle::runningChanged, this,
+          [this](bool running) { m_snapshot.setSamplingRunning(running); });
   connect(&sources.log, &DailyLog::logWritten, this,
           [this](const LogWrite& written) { m_snapshot.countLogLine(written.lineWritten); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/basicsettings.h"
 #include "core/programlocation.h"
 #include "web/accesstoken.h"
 #include "web/chartimages.h"
@@ -20,7 +21,6 @@ class PanelSetup;
 class SamplingCycle;
 class WebRouter;
 class WebServer;
-struct Module1;
 struct WebSettings;
 
 // The web view and metrics, on only when the web settings file exists: the
@@ -32,7 +32,7 @@ class WebSide : public QObject {
 public:
   // What the program shows and does, to be watched; all outlive the web side.
   struct Sources {
-    const Module1& state;
+    const BasicSettings& settings;
     PanelLink& link;
     PanelSetup& setup;
     SamplingCycle& cycle;

@@ -10,6 +10,6 @@
 class FactsSource {
 public:
   virtual ~FactsSource() = default;
-  virtual const WebFacts& facts() const = 0;
+  virtual WebFacts facts() const = 0;
   virtual quint64 version() const = 0;
 };

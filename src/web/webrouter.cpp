@@ -88,7 +88,8 @@ WebResponse WebRouter::route(const WebRequest& request) const {
 }
 
 WebResponse WebRouter::chart(const QByteArray& query) const {
-  const QByteArray day = queryValue(query, "day").value_or(m_facts.facts().today.toLatin1());
+  const WebFacts facts = m_facts.facts();
+  const QByteArray day = queryValue(query, "day").value_or(facts.today.toLatin1());
   if (!DayFiles::isDay(day)) return notFound();
   int width = ChartImages::DefaultWidth;
   if (const std::optional<QByteArray> asked = queryValue(query, "width")) {
@@ -96,7 +97,7 @@ WebResponse WebRouter::chart(const QByteArray& query) const {
     width = asked->toInt();
   }
   std::array<QString, 4> labels;
-  for (int k = 0; k < 4; ++k) labels[k] = m_facts.facts().values[k].label;
+  for (int k = 0; k < 4; ++k) labels[k] = facts.values[k].label;
   const ChartImages::Result image = m_charts.png(QString::fromLatin1(day), width, labels);
   switch (image.outcome) {
     case ChartImages::Outcome::Image:

@@ -99,7 +99,14 @@ TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
 
 TEST_F(BasicSettingsTest, ReadsBothLines) {
   put("10,\"07:30\",\"Two\r\nlines\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n");
+  QList<AppliedSettings> applied;
+  QObject::connect(&m_settings, &BasicSettings::settingsApplied,
+                   [&](const AppliedSettings& a) { applied.append(a); });
   m_settings.LoadSettings();
+  ASSERT_EQ(applied.size(), 1);
+  EXPECT_EQ(applied[0].sTime, 10);
+  EXPECT_EQ(applied[0].labels, (std::array<QString, 4>{"T1", "T2", "T3", "T4"}));
+  EXPECT_EQ(m_settings.applied().labels, applied[0].labels);
   EXPECT_EQ(m_state.STime, 10);
   EXPECT_EQ(m_state.VremeAutoPrinta, "07:30");
   EXPECT_EQ(m_state.LegendaGraf[1], "Two\r\nlines");

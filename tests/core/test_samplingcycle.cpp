@@ -4,6 +4,7 @@
 #include "testsupport/fakes.h"
 #include "testsupport/qtprinters.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,8 +44,12 @@ protected:
 TEST_F(SamplingCycleTest, StatusTextAfterTheFirstTickFromSettings) {
   m_state.STime = 300;
   m_cycle.restartFromSettings();
+  QList<std::pair<int, int>> ticks;
+  QObject::connect(&m_cycle, &SamplingCycle::ticked,
+                   [&ticks](int count, int period) { ticks.append({count, period}); });
   run(1);
   EXPECT_EQ(m_status, "STime:300  Timer:296");
+  EXPECT_EQ(ticks, (QList<std::pair<int, int>>{{296, 308}}));
 }
 
 TEST_F(SamplingCycleTest, RequestsTwoTicksApartThenChecksPrintAndStartsAgain) {
@@ -92,6 +97,36 @@ TEST_F(SamplingCycleTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
   EXPECT_EQ(m_state.TimerCount, 11);
   // It resumes where it stopped: V02 is due at count 12.
   EXPECT_EQ(run(2), (QStringList{"tick 1: V02"}));
+}
+
+// runningChanged tells each change of whether the timer runs, once, and
+// nothing when a call leaves it as it was.
+TEST_F(SamplingCycleTest, RunningChangedTellsEachChangeOnce) {
+  QList<bool> told;
+  QObject::connect(&m_cycle, &SamplingCycle::runningChanged, [&told](bool running) { told.append(running); });
+  struct Step {
+    const char* name;
+    std::function<void()> action;
+    QList<bool> told;
+  };
+  const Step steps[] = {
+      {"restart without a period", [this] { m_state.STime = 0; m_cycle.restartFromSettings(); }, {}},
+      {"stop while stopped", [this] { m_cycle.stop(); }, {}},
+      {"start", [this] { m_cycle.start(); }, {true}},
+      {"start while running", [this] { m_cycle.start(); }, {}},
+      {"restart while running", [this] { m_state.STime = 10; m_cycle.restartFromSettings(); }, {}},
+      {"stop", [this] { m_cycle.stop(); }, {false}},
+      {"restart while stopped", [this] { m_cycle.restartFromSettings(); }, {true}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    told.clear();
+    step.action();
+    EXPECT_EQ(told, step.told);
+    if (!step.told.isEmpty()) {
+      EXPECT_EQ(m_cycle.isRunning(), step.told.last());
+    }
+  }
 }
 
 TEST_F(SamplingCycleTest, OutputsStayOffAfterAStopUntilACycleReachesItsEnd) {

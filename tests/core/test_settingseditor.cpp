@@ -1,4 +1,5 @@
 #include "core/module1.h"
+#include "core/samplingcycle.h"
 #include "core/settingseditor.h"
 #include "testsupport/fakes.h"
 #include "testsupport/fakestore.h"
@@ -27,7 +28,9 @@ protected:
   FakeTimer mainTimer;
   FakeDialogs dialogs;
   QList<bool> enableCalls;
-  SettingsEditor editor{module.settingsValues(), module.IniPath, store, mainTimer,
+  FakeClock clock;
+  SamplingCycle cycle{module.STime, module.TimerCount, mainTimer, clock};
+  SettingsEditor editor{module.settingsValues(), module.IniPath, store, cycle,
                         [this](bool on) { enableCalls.append(on); }, dialogs};
 };
 
@@ -191,7 +194,8 @@ TEST_F(SettingsEditorTest, TheCloseBoxRestartsSamplingAndStoresNothing) {
     enableCalls.clear();
     module.STime = c.sTime;
     module.TimerCount = 42;
-    SettingsEditor closing(module.settingsValues(), module.IniPath, store, timer,
+    SamplingCycle closingCycle(module.STime, module.TimerCount, timer, clock);
+    SettingsEditor closing(module.settingsValues(), module.IniPath, store, closingCycle,
                            [this](bool on) { enableCalls.append(on); }, dialogs);
     SettingsFields fields = closing.load();
     fields.legend = "Not kept";

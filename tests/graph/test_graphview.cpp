@@ -62,8 +62,13 @@ protected:
 // print view.
 TEST_F(GraphViewTest, LiveRefreshLoadsBothCharts) {
   QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+  QSignalSpy fileLabels(&m_view, &GraphView::fileLabelsChanged);
   const QString path = logFile(6);
+  m_view.setLabel1(m_dir.path());
   liveRefresh(path);
+  ASSERT_EQ(fileLabels.size(), 2);
+  EXPECT_EQ(fileLabels[1][0].toString(), m_dir.path());
+  EXPECT_EQ(fileLabels[1][1].toString(), path);
   EXPECT_EQ(m_screen.rowCount(), 6);
   EXPECT_EQ(m_print.rowCount(), 6);
   EXPECT_EQ(m_view.GrafRows(), 6);

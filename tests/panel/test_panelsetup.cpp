@@ -462,6 +462,9 @@ TEST_F(PanelSetupTest, ARefusedDeviceIsLookedAtAgainAtEveryRequest) {
   const PanelSetup::PortState told[] = {Open, Refused, Missing, Open};
   ASSERT_EQ(states.size(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(states.at(i).at(0).value<PanelSetup::PortState>(), told[i]) << i;
+  // Each with the port's name, as the strip names a refused one.
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(states.at(i).at(1).toString(), QStringLiteral("COM") + setup.settings().Com.trimmed()) << i;
 }
 
 // ---- A port whose opening failed is tried again --------------------------

@@ -108,6 +108,7 @@ protected:
   }
 
   FakeClock m_clock;  // the program's clock where a test gives it
+  FakeTimer m_heldTimer;  // a MainTimer that never fires, where a test ticks the cycle itself
   FakeDialogs m_dialogs;
   CountingPagePrinter m_printer;
   PlatformParts m_given{.dialogs = &m_dialogs, .pagePrinter = &m_printer};
@@ -915,9 +916,9 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
 
   m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
   m_given.clock = &m_clock;
+  m_given.mainTimer = &m_heldTimer;
   start();
   EXPECT_NE(poruka(), QStringLiteral("COM Port Error!"));
-  app().cycle().stop();
   const QString dayFile = path("ProbeLog/240305.txt");
   const QRegularExpression logLine("^\"\\d\\d:\\d\\d\",([^,]*),([^,]*),([^,]*),([^,\r]*)\r$");
   const QString separator = QLocale().decimalPoint();

@@ -1,5 +1,6 @@
 #include "core/colours.h"
 #include "core/module1.h"
+#include "core/samplingcycle.h"
 #include "core/settingseditor.h"
 #include "testsupport/fakes.h"
 #include "testsupport/fakestore.h"
@@ -66,7 +67,9 @@ protected:
   FakeDialogs dialogs;
   bool mainEnabled = true;
   int disables = 0;
-  SettingsEditor editor{module.settingsValues(), module.IniPath, store, mainTimer,
+  FakeClock clock;
+  SamplingCycle cycle{module.STime, module.TimerCount, mainTimer, clock};
+  SettingsEditor editor{module.settingsValues(), module.IniPath, store, cycle,
                         [this](bool on) {
                           mainEnabled = on;
                           if (!on) ++disables;

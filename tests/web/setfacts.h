@@ -6,7 +6,7 @@
 // made from them is kept past a change the test made behind their back.
 class SetFacts : public FactsSource {
 public:
-  const WebFacts& facts() const override { return current; }
+  WebFacts facts() const override { return current; }
   quint64 version() const override { return ++m_readings; }
 
   WebFacts current;

@@ -1,7 +1,6 @@
-// The snapshot: what it keeps from the link's reports and what it reads from
-// the shared state when asked; how log lines are counted; and the bodies
+// The snapshot: what it keeps of the reports and what it reads from the
+// clock when asked; how log lines are counted; and the bodies
 // made from it, kept until it changes.
-#include "core/module1.h"
 #include "testsupport/fakes.h"
 #include "web/factsbodies.h"
 #include "web/metricstext.h"
@@ -19,13 +18,12 @@
 
 namespace {
 
-TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
-  Module1 state;
-  state.Naziv1 = QStringLiteral("Boiler:");
-  state.STime = 300;
-  bool running = true;
+TEST(WebSnapshot, KeepsReportsAndReadsTheClockWhenAsked) {
   FakeClock clock;
-  WebSnapshot snapshot(state, [&running] { return running; }, clock, QStringLiteral("Probe"));
+  WebSnapshot snapshot(clock, QStringLiteral("Probe"));
+  snapshot.setValueLabels({QStringLiteral("Boiler:")});
+  snapshot.setSTime(300);
+  snapshot.setSamplingRunning(true);
 
   WebFacts facts = snapshot.facts();
   EXPECT_EQ(facts.programName, "Probe");
@@ -47,9 +45,9 @@ TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
   snapshot.countLogLine(true);
   snapshot.countLogLine(true);
   snapshot.countLogLine(false);
-  state.Naziv1 = QStringLiteral("Renamed:");
-  state.STime = 10;
-  running = false;
+  snapshot.setValueLabels({QStringLiteral("Renamed:")});
+  snapshot.setSTime(10);
+  snapshot.setSamplingRunning(false);
 
   facts = snapshot.facts();
   EXPECT_EQ(facts.values[0].label, "Renamed:");
@@ -74,10 +72,10 @@ TEST(WebSnapshot, KeepsReportsAndReadsTheSharedStateWhenAsked) {
 // the others answer is no longer current two periods after its last reply,
 // and the others stay so.
 TEST(WebSnapshot, EachProbeAgesByItsOwnReading) {
-  Module1 state;
-  state.STime = 10;  // a period of 18 s: current for 36 s
   FakeClock clock;
-  WebSnapshot snapshot(state, [] { return true; }, clock, QStringLiteral("Probe"));
+  WebSnapshot snapshot(clock, QStringLiteral("Probe"));
+  snapshot.setSTime(10);  // a period of 18 s: current for 36 s
+  snapshot.setSamplingRunning(true);
   const QDateTime start = clock.now();
   for (int k = 1; k <= 4; ++k) snapshot.setValue(k, 20.0f + float(k));
   clock.advanceSeconds(20);
@@ -102,15 +100,14 @@ TEST(WebSnapshot, EachProbeAgesByItsOwnReading) {
   EXPECT_EQ(now["values"].toArray()[3].toObject()["age"].toInt(), 17);
 }
 
-// Every change, reported or read from the shared state, and every new
-// second (by which ages count) gives bodies made anew; without one the same
-// bytes are served again, not made again.
+// Every change reported and every new second (by which ages count) gives
+// bodies made anew; without one the same bytes are served again, not made
+// again.
 TEST(WebSnapshot, BodiesFollowEveryChangeAndAreKeptBetween) {
-  Module1 state;
-  state.STime = 10;
-  bool running = true;
   FakeClock clock(QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 999)));
-  WebSnapshot snapshot(state, [&running] { return running; }, clock, QStringLiteral("Probe"));
+  WebSnapshot snapshot(clock, QStringLiteral("Probe"));
+  snapshot.setSTime(10);
+  snapshot.setSamplingRunning(true);
   FactsBodies bodies(snapshot);
   std::array<QString, 8> outs;
   outs.fill(QStringLiteral("x"));
@@ -129,9 +126,9 @@ TEST(WebSnapshot, BodiesFollowEveryChangeAndAreKeptBetween) {
       {"panel labels", [&] { snapshot.setPanelLabels(QStringLiteral("Boiler room"), outs); }},
       {"line written", [&] { snapshot.countLogLine(true); }},
       {"line lost", [&] { snapshot.countLogLine(false); }},
-      {"label", [&] { state.Naziv4 = QStringLiteral("Flue:"); }},
-      {"STime", [&] { state.STime = 20; }},
-      {"sampling stopped", [&] { running = false; }},
+      {"label", [&] { snapshot.setValueLabels({"", "", "", QStringLiteral("Flue:")}); }},
+      {"STime", [&] { snapshot.setSTime(20); }},
+      {"sampling stopped", [&] { snapshot.setSamplingRunning(false); }},
       {"a second later", [&] { clock.advanceSeconds(1); }},
   };
   QByteArray now = bodies.nowJson();

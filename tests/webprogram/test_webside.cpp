@@ -1,6 +1,8 @@
 // The web side's facts come from the panel link's values: whether a channel
 // has a value, each output's state and the link's status, as they stood when
-// the view started and as they change.
+// the view started and as they change; the labels, the period and whether
+// sampling runs as the basic settings and the cycle tell them.
+#include "core/basicsettings.h"
 #include "core/module1.h"
 #include "core/samplingcycle.h"
 #include "graph/dailylog.h"
@@ -16,6 +18,15 @@
 #include <memory>
 
 namespace {
+
+// The windows the settings load hands on to are not part of the web side.
+class NoTargets : public SettingsTargets {
+public:
+  void setGraphLegend(const QString&) override {}
+  void setPrintLegend(const QString&) override {}
+  void loadPanelWindow() override {}
+  void setValueLabels(const std::array<QString, 4>&) override {}
+};
 
 class WebSideFacts : public ::testing::Test {
 protected:
@@ -34,7 +45,7 @@ protected:
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("\"127.0.0.1\"," + QByteArray::number(free) + ",\"\"\r\n");
     ini.close();
-    web = WebSide::startIfConfigured(location, {state, link, setup, cycle, log, clock}, [](const QString&) {});
+    web = WebSide::startIfConfigured(location, {settings, link, setup, cycle, log, clock}, [](const QString&) {});
     ASSERT_NE(web, nullptr);
   }
 
@@ -51,6 +62,8 @@ protected:
   PanelSetup setup{link, port, portInfo, pause, location.panelIniPath()};
   SamplingCycle cycle{state.STime, state.TimerCount, mainTimer, clock};
   DailyLog log{location, clock};
+  NoTargets targets;
+  BasicSettings settings{state.settingsValues(), state.IniPath, location, cycle, targets};
   std::unique_ptr<WebSide> web;
 };
 
@@ -99,6 +112,28 @@ TEST_F(WebSideFacts, FollowsEveryReadingSwitchAndStatus) {
     EXPECT_EQ(facts.status, link.status());
     EXPECT_EQ(facts.linkUp(), s.linkUp);
   }
+}
+
+TEST_F(WebSideFacts, FollowsTheSettingsInUseAndWhetherSamplingRuns) {
+  settings.LoadSettings();  // no file: the defaults, and sampling starts
+  start();
+  WebFacts facts = web->facts();
+  EXPECT_EQ(facts.values[0].label, "MyLabel1:");
+  EXPECT_EQ(facts.sTime, BasicSettings::DefaultSTime);
+  EXPECT_TRUE(facts.samplingRunning);
+
+  cycle.stop();
+  EXPECT_FALSE(web->facts().samplingRunning);
+
+  QFile ini(state.IniPath);
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("20,\"\",\"Legend\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n");
+  ini.close();
+  settings.LoadSettings();
+  facts = web->facts();
+  EXPECT_EQ(facts.values[3].label, "T4");
+  EXPECT_EQ(facts.sTime, 20);
+  EXPECT_TRUE(facts.samplingRunning);
 }
 
 }  // namespace
