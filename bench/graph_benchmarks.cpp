@@ -7,7 +7,7 @@
 
 #include "core/clock.h"
 #include "core/dialogs.h"
-#include "graph/cautodata4p.h"
+#include "graph/heldday.h"
 #include "graph/chartlook.h"
 #include "graph/dailylog.h"
 #include "graph/graphview.h"
@@ -173,10 +173,9 @@ BENCHMARK(BM_LiveRefresh)->Args({8640, 40})->Args({1000000, 10})->Unit(benchmark
 
 void BM_GetGraf1(benchmark::State& state) {
   const QString& path = logFile(int(state.range(0)));
-  const CAutoData4P reader;
   GrafData shared;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(reader.GetGraf1(path, 4, shared));
+    benchmark::DoNotOptimize(HeldDay().GetGraf1(path, 4, shared));
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
   state.counters["rows"] = shared.rowCount();
@@ -195,11 +194,10 @@ void BM_BlankLines(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(logBytes(1) + QByteArray(16 << 20, '\n') + logBytes(1));
   }
-  const CAutoData4P reader;
   GrafData shared;
   for (auto _ : state) {
     shared = GrafData();
-    benchmark::DoNotOptimize(reader.GetGraf1(path, 4, shared));
+    benchmark::DoNotOptimize(HeldDay().GetGraf1(path, 4, shared));
   }
   state.counters["rows"] = shared.rowCount();
   state.counters["matrix_bytes"] = double(shared.reservedBytes());
@@ -221,9 +219,8 @@ void BM_SparseLine(benchmark::State& state) {
     file.seek(SparseBytes);
     file.write("\r\n" + logBytes(2));
   }
-  const CAutoData4P reader;
   GrafData shared;
-  for (auto _ : state) benchmark::DoNotOptimize(reader.GetGraf1(path, 4, shared));
+  for (auto _ : state) benchmark::DoNotOptimize(HeldDay().GetGraf1(path, 4, shared));
   state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
   state.counters["rows"] = shared.rowCount();
 }
@@ -389,13 +386,12 @@ int runWriteLog(const QString& path, int lines) {
 // Prints the median milliseconds of `repeats` reads of the log at path by
 // GetGraf1, as BM_GetGraf1 reads its file.
 int runTimeRead(const QString& path, int repeats) {
-  const CAutoData4P reader;
   GrafData shared;
   std::vector<double> ms;
   for (int i = 0; i < repeats; ++i) {
     QElapsedTimer timer;
     timer.start();
-    reader.GetGraf1(path, 4, shared);
+    HeldDay().GetGraf1(path, 4, shared);
     ms.push_back(double(timer.nsecsElapsed()) / 1e6);
   }
   if (ms.empty() || shared.rowCount() < 2) return 1;

@@ -42,11 +42,6 @@ void CAutoData4P::appendLines(GrafData& rows, QByteArrayView bytes, int colCount
   }
 }
 
-GrafData CAutoData4P::GetGraf1(const QString& path, int colCount, GrafData& grafData) const {
-  grafData = readRows(*open(path), colCount).rows;
-  return grafData;
-}
-
 std::unique_ptr<FileInFolder> CAutoData4P::open(const QString& path) {
   // The folder and the entry apart: the entry is opened within its folder,
   // never through a link, never waiting on a pipe or a device.

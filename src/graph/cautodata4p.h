@@ -36,11 +36,6 @@ public:
   // long to be a record line is not read; none known without it.
   explicit CAutoData4P(const FileHoles* holes = nullptr) : m_holes(holes) {}
 
-  // Reads the file at path and replaces grafData by its rows. Returns a copy
-  // of grafData as it stands afterwards. Throws GrafReadError when the file
-  // cannot be opened (open) or read; grafData is then unchanged.
-  GrafData GetGraf1(const QString& path, int colCount, GrafData& grafData) const;
-
   // The log file at path, opened for reading. Throws GrafReadError, whose
   // text says in a few words what is wrong with the file ("a pipe, not a
   // regular file"), when it is no regular file or cannot be opened.

@@ -225,15 +225,6 @@ KELVORAS_SSSE3 void describe(Shape& shape, __m128i key0, __m128i key1, int lengt
   }
 }
 
-// The line reader compiled for SSSE3, called from code that is not.
-KELVORAS_SSSE3 const char* readOneCommonLine(ShapeTable& table, int colCount, const char* p,
-                                             const char* end, QByteArrayView& label, float* values) {
-  __m128 cells;
-  const char* const next = readCommonLine(table, colCount, p, end, label, cells);
-  if (next) storeCells(cells, colCount, values);
-  return next;
-}
-
 // A run of lines in one call: the table and the bytes stay in registers
 // from line to line, and each line's values go straight into the matrix.
 KELVORAS_SSSE3 const char* readCommonRun(ShapeTable& table, int colCount, const char* p,
@@ -291,15 +282,6 @@ bool CommonLineReader::shapes(qsizetype bytes) {
   // short files never pay for the table.
   if (!m_shapes && bytes >= Window) m_shapes = std::make_unique<Shapes>();
   return m_shapes != nullptr;
-}
-
-const char* CommonLineReader::readWhenOn(const char* p, const char* end, QByteArrayView& label,
-                                         float* values) {
-#if defined(KELVORAS_SSSE3)
-  if (shapes(end - p)) return readOneCommonLine(m_shapes->table, m_colCount, p, end, label, values);
-#endif
-  (void)p, (void)end, (void)label, (void)values;
-  return nullptr;
 }
 
 const char* CommonLineReader::readRunWhenOn(const char* p, const char* end, GrafData::Appender& rows,

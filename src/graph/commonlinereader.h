@@ -2,7 +2,6 @@
 
 #include "core/grafdata.h"
 
-#include <QByteArrayView>
 #include <memory>
 
 // Reads the shape nearly every line of a log has, about three times faster
@@ -29,22 +28,15 @@ public:
   // Whether this processor reads the common shape quickly.
   static bool fast();
 
-  // Reads the one line at p if it is of the common shape. Returns the start
-  // of the next line, or nullptr when it is not, when the 64 bytes from p
-  // are not all within [p, end) or when off (values may then hold anything).
-  const char* read(const char* p, const char* end, QByteArrayView& label, float* values) {
-    return m_on ? readWhenOn(p, end, label, values) : nullptr;
-  }
-
   // Appends the lines of the common shape from p on to rows, up to the
-  // first line that read() does not read or until rows holds mostRows rows,
-  // and returns where it stopped (p when it read no line).
+  // first line that is not, whose 64 bytes from its start are not all
+  // within [p, end), or until rows holds mostRows rows, and returns where it
+  // stopped (p when it read no line, as when off).
   const char* readRun(const char* p, const char* end, GrafData::Appender& rows, int mostRows) {
     return m_on ? readRunWhenOn(p, end, rows, mostRows) : p;
   }
 
 private:
-  const char* readWhenOn(const char* p, const char* end, QByteArrayView& label, float* values);
   const char* readRunWhenOn(const char* p, const char* end, GrafData::Appender& rows, int mostRows);
   struct Shapes;
   // The table of shapes, made when bytes are enough for a line read whole;

@@ -25,7 +25,10 @@ class HeldDay : public HeldRows {
 public:
   void setFileHoles(const FileHoles* holes) { m_holes = holes; }
 
-  // What CAutoData4P::GetGraf1 gives for the file now, and likewise throws.
+  // Replaces grafData by the rows of the file at path as it is now (the rows
+  // CAutoData4P reads from it) and returns a copy of them. Throws
+  // GrafReadError when the file cannot be opened or read; grafData is then
+  // unchanged.
   GrafData GetGraf1(const QString& path, int colCount, GrafData& grafData);
 
   // A line the daily log appended (or lost); taken into the rows held at

@@ -281,7 +281,7 @@ void KelvorasApp::connectPanel() {
             m_statusStrip.setPortRefused(state == PanelSetup::PortState::Refused ? portName : QString());
           });
   connect(&panel.setup, &PanelSetup::settingsLoaded, window, [window](const PanelSettings& s) {
-    window->setSettingsFields({s.Com, s.Baud, s.ID, s.Naziv, s.OutLabel});
+    window->setSettingsFields(s);
     window->setPanelLabel(s.Naziv);
     for (int k = 1; k <= 8; ++k) window->setOutputCaption(k, s.OutLabel[k - 1]);
   });
@@ -289,9 +289,9 @@ void KelvorasApp::connectPanel() {
   connect(window, &PanelWindow::valueCommandTriggered, this, &KelvorasApp::requestValue);
   connect(window, &PanelWindow::printCommandTriggered, this, [this] { m_print->requests.Command2(); });
   connect(window, &PanelWindow::saveCloseClicked, this, [&panel, window] {
-    const PanelSettingsFields f = window->settingsFields();
+    const PanelSettings typed = window->settingsFields();
     window->hideSettingsFrame();
-    panel.setup.saveClose({f.com, f.baud, f.id, f.naziv, f.outLabels});
+    panel.setup.saveClose(typed);
   });
 
   connect(&m_cycle, &SamplingCycle::statusTextChanged, window, &PanelWindow::setZaTimerText);

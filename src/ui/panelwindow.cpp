@@ -195,20 +195,20 @@ void PanelWindow::hideSettingsFrame() { m_frameSet->hide(); }
 
 bool PanelWindow::isSettingsFrameShown() const { return m_frameSet->isVisibleTo(this); }
 
-void PanelWindow::setSettingsFields(const PanelSettingsFields& fields) {
-  m_com->setText(fields.com);
-  m_baud->setText(fields.baud);
-  m_id->setText(fields.id);
-  m_panelNaziv->setText(fields.naziv);
-  for (int i = 0; i < 8; ++i) m_outLabels[i]->setText(fields.outLabels[i]);
+void PanelWindow::setSettingsFields(const PanelSettings& fields) {
+  m_com->setText(fields.Com);
+  m_baud->setText(fields.Baud);
+  m_id->setText(fields.ID);
+  m_panelNaziv->setText(fields.Naziv);
+  for (int i = 0; i < 8; ++i) m_outLabels[i]->setText(fields.OutLabel[i]);
 }
 
-PanelSettingsFields PanelWindow::settingsFields() const {
-  PanelSettingsFields fields;
-  fields.com = m_com->text();
-  fields.baud = m_baud->text();
-  fields.id = m_id->text();
-  fields.naziv = m_panelNaziv->text();
-  for (int i = 0; i < 8; ++i) fields.outLabels[i] = m_outLabels[i]->text();
+PanelSettings PanelWindow::settingsFields() const {
+  PanelSettings fields;
+  fields.Com = m_com->text();
+  fields.Baud = m_baud->text();
+  fields.ID = m_id->text();
+  fields.Naziv = m_panelNaziv->text();
+  for (int i = 0; i < 8; ++i) fields.OutLabel[i] = m_outLabels[i]->text();
   return fields;
 }

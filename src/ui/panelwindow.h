@@ -2,7 +2,7 @@
 
 #include "core/colours.h"
 #include "panel/linkstatus.h"
-#include "ui/panelsettingsfields.h"
+#include "panel/panelsettings.h"
 
 #include <QWidget>
 #include <array>
@@ -35,8 +35,9 @@ public:
   void showSettingsFrame();
   void hideSettingsFrame();
   bool isSettingsFrameShown() const;
-  void setSettingsFields(const PanelSettingsFields& fields);
-  PanelSettingsFields settingsFields() const;
+  // The settings frame's twelve fields, as typed.
+  void setSettingsFields(const PanelSettings& fields);
+  PanelSettings settingsFields() const;
 
 signals:
   void outputClicked(int k);          // cmdOut1..8, k from 1

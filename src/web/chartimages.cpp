@@ -1,7 +1,6 @@
 #include "web/chartimages.h"
 
 #include "graph/cautodata4p.h"
-#include "graph/grafreaderror.h"
 #include "graph/heldrows.h"
 #include "web/chartpainter.h"
 
@@ -9,15 +8,6 @@
 
 namespace {
 constexpr int ValueColumns = 4;
-
-GrafData chartData(const QByteArray& bytes) {
-  try {
-    return CAutoData4P::parse(bytes, ValueColumns);
-  } catch (const GrafReadError&) {
-    // A file whose first line is no list of columns has no rows to draw.
-    return {};
-  }
-}
 }  // namespace
 
 ChartImages::ChartImages(const DayFiles& days, ChartPainter& painter,
@@ -32,7 +22,7 @@ std::optional<GrafData> ChartImages::rowsOf(const FileInFolder& file) const {
   // makes the next request draw again rather than keep a stale image.
   const std::optional<QByteArray> bytes = DayFiles::readAll(file);
   if (!bytes) return std::nullopt;
-  return chartData(*bytes);
+  return CAutoData4P::parse(*bytes, ValueColumns);
 }
 
 bool ChartImages::mayDraw(qint64 nowMs) const {
@@ -68,7 +58,6 @@ ChartImages::Result ChartImages::png(const QString& day, int width, const std::a
   Image image{day, width, caption, stamp, m_painter.png(*rows, width, caption)};
   const qint64 drawnMs = m_monotonicMs();
   m_drawsPaidMs = std::max(m_drawsPaidMs.value_or(drawnMs), drawnMs) + MinDrawGapMs;
-  ++m_draws;
   if (cached != m_images.end()) m_images.erase(cached);
   m_images.push_front(image);
   if (int(m_images.size()) > MaxImages) m_images.pop_back();

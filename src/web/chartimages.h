@@ -44,7 +44,6 @@ public:
               const HeldRows* held = nullptr);
 
   Result png(const QString& day, int width, const std::array<QString, 4>& labels);
-  int draws() const { return m_draws; }
 
   // The width an image is drawn at for a requested width.
   static int widthFor(int requested);
@@ -72,5 +71,4 @@ private:
   bool mayDraw(qint64 nowMs) const;
 
   std::optional<qint64> m_drawsPaidMs;  // when the draws so far are paid for; none before the first
-  int m_draws = 0;
 };

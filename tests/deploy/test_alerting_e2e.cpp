@@ -11,8 +11,8 @@
 #include "toolrun.h"
 #include "webhookreceiver.h"
 
-#include "httpexchange.h"
-#include "programrun.h"
+#include "testsupport/httpexchange.h"
+#include "testsupport/programrun.h"
 #include "testsupport/files.h"
 #include "testsupport/settingsfiles.h"
 

@@ -4,8 +4,8 @@
 // it, without a screen, beside the simulated panel.
 #include "toolrun.h"
 
-#include "httpexchange.h"
-#include "programrun.h"
+#include "testsupport/httpexchange.h"
+#include "testsupport/programrun.h"
 #include "testsupport/files.h"
 #include "testsupport/settingsfiles.h"
 

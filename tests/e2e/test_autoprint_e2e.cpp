@@ -4,7 +4,7 @@
 // so no page ever reaches a printer of the machine, and the test runs
 // whether one is installed or not. With the time "00:00" the first cycle end
 // prints one page and later cycle ends print none.
-#include "programrun.h"
+#include "testsupport/programrun.h"
 #include "testsupport/fakes.h"
 #include "testsupport/programfixture.h"
 #include "testsupport/settingsfiles.h"

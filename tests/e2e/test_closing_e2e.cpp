@@ -11,7 +11,7 @@
 // inside the pause; the program's event loop (QApplication::exec, as main
 // runs it) must end by it, and nothing may follow: no page, no log line, no
 // request, no port opening, no settings file.
-#include "programrun.h"
+#include "testsupport/programrun.h"
 #include "testsupport/settingsfiles.h"
 
 #include "panel/panelsettingsfile.h"

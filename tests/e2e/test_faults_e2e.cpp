@@ -5,7 +5,7 @@
 // unless a case says otherwise. The log is read from all its day files, so
 // a run may cross midnight.
 #include "probeschedule.h"
-#include "programrun.h"
+#include "testsupport/programrun.h"
 #include "testsupport/settingsfiles.h"
 
 #include <QDate>

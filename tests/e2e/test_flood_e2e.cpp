@@ -4,7 +4,7 @@
 // memory keeps its bound; how far the requests were from their schedule is
 // printed.
 #include "probeschedule.h"
-#include "programrun.h"
+#include "testsupport/programrun.h"
 #include "testsupport/daylines.h"
 #include "testsupport/heldmemory.h"
 #include "testsupport/settingsfiles.h"

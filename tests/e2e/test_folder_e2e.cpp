@@ -4,7 +4,7 @@
 // logs there, and writes nothing anywhere else, whatever the working folder. The real program runs against the
 // simulated panel; being named in bytes Qt cannot spell, it is started with
 // posix_spawn.
-#include "programrun.h"
+#include "testsupport/programrun.h"
 #include "testsupport/settingsfiles.h"
 
 #include <QDate>

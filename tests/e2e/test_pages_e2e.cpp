@@ -1,7 +1,7 @@
 // Pages of the real program on a disk that is nearly full: the program is
 // started under a file size limit that its settings and log lines fit in
 // and a page does not, so the page file is cut short while it is written.
-#include "programrun.h"
+#include "testsupport/programrun.h"
 
 #include "testsupport/filesizelimit.h"
 #include "testsupport/qtprinters.h"

@@ -4,7 +4,7 @@
 // its V01 and the next period's V01 18 s after it.
 #include "panel/panelsettingsfile.h"
 #include "probeschedule.h"
-#include "programrun.h"
+#include "testsupport/programrun.h"
 #include "testsupport/settingsfiles.h"
 
 #include <QDate>

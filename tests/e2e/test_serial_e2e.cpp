@@ -2,7 +2,7 @@
 // check what goes over the wire and into the log, in order and in number;
 // the exact ticks of the schedule are checked on fake timers (the sampling
 // cycle's tests and the wiring's), not against a loaded machine's clock.
-#include "programrun.h"
+#include "testsupport/programrun.h"
 #include "testsupport/settingsfiles.h"
 
 #include <QRegularExpression>

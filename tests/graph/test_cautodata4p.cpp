@@ -1,6 +1,7 @@
 #include "graph/cautodata4p.h"
 #include "graph/fileholes.h"
 #include "graph/grafreaderror.h"
+#include "graph/heldday.h"
 #include "graph/logreader.h"
 #include "testsupport/daylines.h"
 #include "testsupport/files.h"
@@ -56,8 +57,14 @@ protected:
     return path;
   }
 
+  // A load of a day not held yet, so the file is read.
+  static GrafData load(const QString& path, GrafData& shared, const FileHoles* holes = nullptr) {
+    HeldDay day;
+    day.setFileHoles(holes);
+    return day.GetGraf1(path, ColCount, shared);
+  }
+
   QTemporaryDir m_dir;
-  CAutoData4P m_reader;
 };
 
 // n lines give n + 1 rows: lines 1..n and the empty row.
@@ -69,7 +76,7 @@ TEST_F(LogReaderTest, EveryLineGivesARow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
-    const GrafData result = m_reader.GetGraf1(write(logLines(c.lines)), ColCount, shared);
+    const GrafData result = load(write(logLines(c.lines)), shared);
     ASSERT_EQ(shared.rowCount(), c.lines + 1);
     EXPECT_EQ(result, shared);
     // Row i holds line i + 1, that is logLine(i).
@@ -88,7 +95,7 @@ TEST_F(LogReaderTest, EveryLineGivesARow) {
 
 TEST_F(LogReaderTest, TwoLinesGiveBothAndTheEmptyRow) {
   GrafData shared;
-  m_reader.GetGraf1(write("\"08:14\",1,2,3,4\r\n\"08:15\",21.5,22.75,0,19.25\r\n"), ColCount, shared);
+  load(write("\"08:14\",1,2,3,4\r\n\"08:15\",21.5,22.75,0,19.25\r\n"), shared);
   expectRows(shared, {{"08:14", {1, 2, 3, 4}}, {"08:15", {21.5f, 22.75f, 0.0f, 19.25f}}});
 }
 
@@ -105,13 +112,13 @@ TEST_F(LogReaderTest, FileWithoutDataRowsGivesTheEmptyMatrix) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData fresh;
-    EXPECT_TRUE(m_reader.GetGraf1(write(c.bytes), ColCount, fresh).isEmpty());
+    EXPECT_TRUE(load(write(c.bytes), fresh).isEmpty());
     EXPECT_TRUE(fresh.isEmpty());
 
     GrafData previous;
-    m_reader.GetGraf1(write(logLines(5), "yesterday.txt"), ColCount, previous);
+    load(write(logLines(5), "yesterday.txt"), previous);
     ASSERT_EQ(previous.rowCount(), 6);
-    const GrafData result = m_reader.GetGraf1(write(c.bytes), ColCount, previous);
+    const GrafData result = load(write(c.bytes), previous);
     EXPECT_TRUE(previous.isEmpty());
     EXPECT_TRUE(result.isEmpty());
   }
@@ -120,8 +127,8 @@ TEST_F(LogReaderTest, FileWithoutDataRowsGivesTheEmptyMatrix) {
 TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
   const QString path = write(logLines(100));
   GrafData shared;
-  const GrafData first = m_reader.GetGraf1(path, ColCount, shared);
-  const GrafData second = m_reader.GetGraf1(path, ColCount, shared);
+  const GrafData first = load(path, shared);
+  const GrafData second = load(path, shared);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first.rowCount(), 101);
 }
@@ -130,14 +137,13 @@ TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
 // the fourth value are ignored; zeros stay numbers; empty fields are gaps.
 TEST_F(LogReaderTest, FieldsOfARecordLine) {
   GrafData shared;
-  m_reader.GetGraf1(write("\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"
+  load(write("\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"
                           "\"08:15\",0,0,0,0\r\n"
                           "\"a,b\",1,2,3,4\r\n"
                           "  \"08:16\" , 5 ,6,\t7 ,8\r\n"
                           "08:17,1,2,3,4,99,\"x\"\r\n"
                           "\"08:18\",,2,,\r\n"
-                          "\"08:19\",\"3.5\",-4,1e3,.5\r\n"),
-                    ColCount, shared);
+                          "\"08:19\",\"3.5\",-4,1e3,.5\r\n"), shared);
   expectRows(shared, {{"08:15", {0, 0, 0, 0}},
                       {"a,b", {1, 2, 3, 4}},
                       {"08:16", {5, 6, 7, 8}},
@@ -168,8 +174,7 @@ TEST_F(LogReaderTest, NumbersReadToTheNearestSingle) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     GrafData shared;
-    m_reader.GetGraf1(write(QByteArray("h,a,b,c,d\r\n\"t\",") + c.text + ",0,0,0\r\n"), ColCount,
-                      shared);
+    load(write(QByteArray("h,a,b,c,d\r\n\"t\",") + c.text + ",0,0,0\r\n"), shared);
     ASSERT_EQ(shared.rowCount(), 2);
     EXPECT_EQ(shared.value(0, 1), c.value);
   }
@@ -195,7 +200,7 @@ TEST_F(LogReaderTest, LinesThatAreNotRecordLinesArePassedOver) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
-    m_reader.GetGraf1(write(logLine(0) + logLine(1) + c.line + "\r\n" + logLine(2)), ColCount, shared);
+    load(write(logLine(0) + logLine(1) + c.line + "\r\n" + logLine(2)), shared);
     expectRows(shared, {{"00:00", {0, 0.5f, 0, 0}}, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
   }
 }
@@ -214,7 +219,7 @@ TEST_F(LogReaderTest, LineEnds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
-    m_reader.GetGraf1(write(logLines(3) + c.tail), ColCount, shared);
+    load(write(logLines(3) + c.tail), shared);
     ASSERT_EQ(shared.rowCount(), c.rows + 1);
     EXPECT_EQ(shared.label(2), QStringLiteral("00:02"));
     if (c.rows == 4) {
@@ -250,10 +255,10 @@ TEST_F(LogReaderTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
-    m_reader.GetGraf1(write(logLines(4), "before.txt"), ColCount, shared);
+    load(write(logLines(4), "before.txt"), shared);
     const GrafData before = shared;
     try {
-      m_reader.GetGraf1(c.path, ColCount, shared);
+      load(c.path, shared);
       ADD_FAILURE() << "read";
     } catch (const GrafReadError& error) {
       EXPECT_STREQ(error.what(), c.problem);
@@ -273,7 +278,7 @@ TEST_F(LogReaderTest, PathIsAPlainFileName) {
   ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
   GrafData shared;
   std::optional<GrafData> result;
-  EXPECT_NO_THROW(result = m_reader.GetGraf1(":day.txt", ColCount, shared));
+  EXPECT_NO_THROW(result = load(":day.txt", shared));
   QDir::setCurrent(previous);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->rowCount(), 4);
@@ -296,7 +301,7 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
-    const GrafData fromFile = m_reader.GetGraf1(write(c.bytes), ColCount, shared);
+    const GrafData fromFile = load(write(c.bytes), shared);
     EXPECT_EQ(fromFile.rowCount(), c.rows);
     EXPECT_EQ(fromFile, CAutoData4P::parse(c.bytes, ColCount));
   }
@@ -338,7 +343,7 @@ TEST_F(LogReaderTest, FirstLineIsARowWhenItIsARecordLine) {
     SCOPED_TRACE(c.name);
     const QByteArray bytes = c.firstLine + "\r\n" + logLines(2, 1);
     GrafData shared;
-    const GrafData fromFile = m_reader.GetGraf1(write(bytes), ColCount, shared);
+    const GrafData fromFile = load(write(bytes), shared);
     if (c.row) {
       expectRows(shared, {*c.row, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
     } else {
@@ -371,7 +376,7 @@ TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
     const QByteArray bytes = logLines(2) + c.line;
     const QByteArray withAfter = c.line.endsWith('\n') ? bytes + logLine(5) : bytes;
     GrafData shared;
-    const GrafData fromFile = m_reader.GetGraf1(write(withAfter), ColCount, shared);
+    const GrafData fromFile = load(write(withAfter), shared);
     EXPECT_EQ(fromFile, CAutoData4P::parse(withAfter, ColCount));
     const int dataRows = 2 + int(c.isRow) + int(withAfter.size() > bytes.size());
     ASSERT_EQ(fromFile.rowCount(), dataRows + 1);
@@ -402,7 +407,7 @@ TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GrafData shared;
-    m_reader.GetGraf1(write(c.bytes), ColCount, shared);
+    load(write(c.bytes), shared);
     ASSERT_EQ(shared.rowCount(), c.rows);
     const qsizetype limit = qsizetype(c.rows) * RowBytes * 5 / 4 + 4096;
     std::printf("[ figure ] matrix of %s: %lld bytes reserved for %d rows\n", c.name,
@@ -437,8 +442,8 @@ TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
   const OneHole hole(holeStart, holeStart + Zeros);
   GrafData plain;
   GrafData shared;
-  const GrafData read = CAutoData4P(&hole).GetGraf1(path, ColCount, shared);
-  EXPECT_EQ(read, CAutoData4P().GetGraf1(path, ColCount, plain));
+  const GrafData read = load(path, shared, &hole);
+  EXPECT_EQ(read, load(path, plain));
   expectRows(read, {{"00:00", {0, 0.5f, 0, 0}},
                     {"00:01", {1, 1.5f, 0, -1}},
                     {"00:05", {5, 5.5f, 0, -5}},
@@ -469,7 +474,7 @@ TEST_F(LogReaderTest, EndlessLineIsNotHeldInMemory) {
   clearRefs.close();
   const qint64 before = peakResidentKb();
   GrafData shared;
-  m_reader.GetGraf1(path, ColCount, shared);
+  load(path, shared);
   const qint64 growthKb = peakResidentKb() - before;
   std::printf("[ figure ] reading a %lld MB line: peak resident memory grew by %lld kB\n",
               static_cast<long long>(SparseBytes >> 20), static_cast<long long>(growthKb));

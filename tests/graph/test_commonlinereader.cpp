@@ -44,10 +44,26 @@ protected:
 
   // The scanner's answer for the line at the start of bytes.
   const char* readFirstLine(const QByteArray& bytes) {
-    return m_scanner.read(bytes.constData(), bytes.constData() + bytes.size(), m_label, m_values);
+    return readLine(bytes.constData(), bytes.constData() + bytes.size());
+  }
+
+  // The start of the line after the one at p, its text in m_label and its
+  // values in m_values; nullptr when the line is left to the rules.
+  const char* readLine(const char* p, const char* end) {
+    m_row = GrafData(0, 4);
+    const char* stop = nullptr;
+    {
+      GrafData::Appender rows(m_row);
+      stop = m_scanner.readRun(p, end, rows, 1);
+    }
+    if (stop == p) return nullptr;
+    m_label = m_row.labelBytes(0);
+    for (int i = 0; i < 4; ++i) m_values[i] = m_row.value(0, i + 1);
+    return stop;
   }
 
   CommonLineReader m_scanner{4, true};
+  GrafData m_row;
   QByteArrayView m_label;
   float m_values[4] = {};
 };
@@ -178,7 +194,7 @@ TEST_F(CommonLineReaderTest, RandomLinesGiveTheRowsOfTheRules) {
   for (const char* p = bytes.constData(); p < end; ++lines) {
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', std::size_t(end - p)));
     const char* const nextLine = lf ? lf + 1 : end;
-    if (const char* next = m_scanner.read(p, end, m_label, m_values)) {
+    if (const char* next = readLine(p, end)) {
       ++common;
       ASSERT_EQ(next, nextLine);
     }

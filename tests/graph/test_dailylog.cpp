@@ -1,6 +1,6 @@
 #include "graph/dailylog.h"
 
-#include "graph/cautodata4p.h"
+#include "graph/heldday.h"
 #include "testsupport/daylines.h"
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
@@ -146,7 +146,7 @@ TEST_F(DailyLogTest, CutLastLineIsEndedFirst) {
   m_log.WriteLog({1, 2, 3, 4});
   EXPECT_EQ(readFile(dayFile("240305")), existing + "\r\n\"08:15\",1,2,3,4\r\n");
   GrafData shared;
-  const GrafData rows = CAutoData4P().GetGraf1(dayFile("240305"), 4, shared);
+  const GrafData rows = HeldDay().GetGraf1(dayFile("240305"), 4, shared);
   ASSERT_EQ(rows.rowCount(), 5);  // three whole lines, the new one, the empty row
   EXPECT_EQ(rows.label(3), QStringLiteral("08:15"));
 }

@@ -550,9 +550,8 @@ protected:
   void expectTwoFreshReads() {
     GrafData first;
     GrafData second;
-    const CAutoData4P reader;
-    EXPECT_EQ(m_screen.data(), reader.GetGraf1(dayFile(), 4, first)) << "screen";
-    EXPECT_EQ(m_print.data(), reader.GetGraf1(dayFile(), 4, second)) << "page";
+    EXPECT_EQ(m_screen.data(), HeldDay().GetGraf1(dayFile(), 4, first)) << "screen";
+    EXPECT_EQ(m_print.data(), HeldDay().GetGraf1(dayFile(), 4, second)) << "page";
     EXPECT_EQ(m_grafData, first);
     const std::optional<FileIdentity> version = identityOf(nativePath(dayFile()));
     ASSERT_TRUE(version.has_value());

@@ -1,4 +1,4 @@
-#include "test_qtserialport_fixture.h"
+#include "qtserialportfixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

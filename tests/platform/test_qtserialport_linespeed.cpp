@@ -1,7 +1,7 @@
 // The line speeds of the serial control that are not standard terminal
 // speeds, set on a real pseudo-terminal. The speed the driver holds is read
 // back through the terminal interface that takes any speed (termios2).
-#include "test_qtserialport_fixture.h"
+#include "qtserialportfixture.h"
 
 #include <asm/termbits.h>
 #include <gtest/gtest.h>

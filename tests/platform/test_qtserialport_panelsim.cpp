@@ -4,7 +4,7 @@
 #include "panel/panelsetup.h"
 #include "platform/qtserialport.h"
 #include "platform/systemportinfo.h"
-#include "test_qtserialport_pty.h"
+#include "qtserialportpty.h"
 #include "testsupport/fakes.h"
 
 #include <QDir>

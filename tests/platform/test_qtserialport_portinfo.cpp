@@ -2,7 +2,7 @@
 // stand-in for sysfs in a temporary folder, in which the device number of a
 // real pseudo-terminal leads to the device folder a case needs.
 #include "platform/systemportinfo.h"
-#include "test_qtserialport_pty.h"
+#include "qtserialportpty.h"
 
 #include <QDir>
 #include <QFile>

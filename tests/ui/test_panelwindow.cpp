@@ -290,12 +290,12 @@ TEST_F(PanelWindowTest, SettingsFrameOpensOverTheReadoutsAndKeepsItsFields) {
   EXPECT_FALSE(panel.isSettingsFrameShown());
   EXPECT_FALSE(child<QWidget>("FrameSet")->isVisible());
 
-  PanelSettingsFields fields;
-  fields.com = "3";
-  fields.baud = "9600";
-  fields.id = "A";
-  fields.naziv = "Cellar";
-  for (int i = 0; i < 8; ++i) fields.outLabels[i] = QStringLiteral("L%1").arg(i + 1);
+  PanelSettings fields;
+  fields.Com = "3";
+  fields.Baud = "9600";
+  fields.ID = "A";
+  fields.Naziv = "Cellar";
+  for (int i = 0; i < 8; ++i) fields.OutLabel[i] = QStringLiteral("L%1").arg(i + 1);
   panel.setSettingsFields(fields);
   panel.showSettingsFrame();
   panel.showSettingsFrame();  // a second time changes nothing
@@ -317,8 +317,8 @@ TEST_F(PanelWindowTest, SettingsFrameOpensOverTheReadoutsAndKeepsItsFields) {
   auto* out8 = child<QLineEdit>("txtOut8Label");
   out8->clear();
   QTest::keyClicks(out8, "Fan");
-  fields.com = "7";
-  fields.outLabels[7] = "Fan";
+  fields.Com = "7";
+  fields.OutLabel[7] = "Fan";
   EXPECT_EQ(panel.settingsFields(), fields);
 
   QSignalSpy saves(&panel, &PanelWindow::saveCloseClicked);

@@ -1,7 +1,7 @@
 // Chart images: drawn once per change of the day file and width, kept in a
 // bounded cache, drawn in turn for requests that come together up to a
 // bound, and past it answered from the cache or as busy.
-#include "httpexchange.h"
+#include "testsupport/httpexchange.h"
 #include "webfixture.h"
 
 #include "graph/heldrows.h"

@@ -1,6 +1,6 @@
 // The server adapter on a real socket: limits and hostile requests, with
 // the server and the client on the test's event loop.
-#include "httpexchange.h"
+#include "testsupport/httpexchange.h"
 #include "testsupport/daylines.h"
 #include "testsupport/heldmemory.h"
 #include "webfixture.h"

@@ -1,12 +1,12 @@
 // The real program beside the simulated panel, served to a raw HTTP client,
 // to headless Chromium and to a real Prometheus on the loopback.
-#include "probeschedule.h"
-#include "programrun.h"
+#include "e2e/probeschedule.h"
+#include "testsupport/programrun.h"
 #include "testsupport/daylines.h"
 #include "testsupport/files.h"
 #include "testsupport/heldmemory.h"
 #include "testsupport/settingsfiles.h"
-#include "web/httpexchange.h"
+#include "testsupport/httpexchange.h"
 #include "web/webfixture.h"
 
 #include "core/grafdata.h"

@@ -5,7 +5,7 @@
 #include "testsupport/programfixture.h"
 #include "testsupport/settingsfiles.h"
 #include "ui/webside.h"
-#include "web/httpexchange.h"
+#include "testsupport/httpexchange.h"
 
 #include <QLabel>
 #include <QTcpServer>

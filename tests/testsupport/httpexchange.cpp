@@ -1,4 +1,4 @@
-#include "httpexchange.h"
+#include "testsupport/httpexchange.h"
 
 QByteArray HttpExchange::Response::header(QByteArrayView name) const {
   for (const QByteArray& line : head.split('\n')) {

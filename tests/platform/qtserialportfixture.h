@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/qtserialport.h"
-#include "test_qtserialport_pty.h"
+#include "qtserialportpty.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "programrun.h"
+#include "testsupport/programrun.h"
 
 #include "testsupport/files.h"
 #include "testsupport/waituntil.h"
