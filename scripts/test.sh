@@ -90,7 +90,11 @@ cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-windows -j "$jobs"
 # The package, which the end-to-end test under Wine installs.
 scripts/windows.sh
-ctest_in build-windows -j "$jobs"
+# Now and then, with many programs starting at once, Wine ends one before it
+# runs a line of it: no output, a failure within a third of a second (about
+# one program in 4 000 here). Such a test gets a second start; a test that
+# fails twice fails the tier.
+ctest_in build-windows -j "$jobs" --repeat until-pass:2
 end
 
 begin "sanitized"
