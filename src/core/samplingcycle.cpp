@@ -4,7 +4,7 @@
 
 SamplingCycle::SamplingCycle(const qint16& sTime, qint16& timerCount, Timer& mainTimer, Clock& clock)
     : m_sTime(sTime), m_timerCount(timerCount), m_mainTimer(mainTimer), m_clock(clock) {
-  m_mainTimer.setTimeoutHandler([this] { tick(); });
+  connect(&m_mainTimer, &Timer::timeout, this, &SamplingCycle::tick);
 }
 
 int SamplingCycle::cycleSTime() const {

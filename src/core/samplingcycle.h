@@ -21,8 +21,8 @@ class SamplingCycle : public QObject {
 public:
   static constexpr int LargestSTime = 32767 - 8;
 
-  // Installs tick() as the timer's handler. sTime and timerCount are the
-  // shared STime and TimerCount.
+  // Runs tick() on each of the timer's ticks while it lives. sTime and
+  // timerCount are the shared STime and TimerCount.
   SamplingCycle(const qint16& sTime, qint16& timerCount, Timer& mainTimer, Clock& clock);
 
   // The only starts and stops of MainTimer; each that changes whether it

@@ -1,22 +1,19 @@
 #pragma once
 
-#include <functional>
+#include <QObject>
 
 // An event-loop timer: a periodic or one-shot tick handled on the UI thread.
-// Tests drive a fake one by calling fire().
-class Timer {
+// Each listener connects to timeout() with itself as the context, so any
+// number may listen and one that is destroyed stops hearing it. Tests drive a
+// fake one by emitting timeout().
+class Timer : public QObject {
+  Q_OBJECT
 public:
-  virtual ~Timer() = default;
+  explicit Timer(QObject* parent = nullptr) : QObject(parent) {}
   virtual void start() = 0;  // (re)starts the interval count
   virtual void stop() = 0;
   virtual bool isActive() const = 0;
-  void setTimeoutHandler(std::function<void()> handler) { m_handler = std::move(handler); }
 
-protected:
-  void fire() const {
-    if (m_handler) m_handler();
-  }
-
-private:
-  std::function<void()> m_handler;
+signals:
+  void timeout();
 };

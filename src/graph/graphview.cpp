@@ -58,7 +58,7 @@ void GraphView::LoadGraf() { showLoaded(readShown()); }
 
 void GraphView::setRefreshTimer(Timer& timer) {
   m_refreshTimer = &timer;
-  timer.setTimeoutHandler([this] {
+  connect(&timer, &Timer::timeout, this, [this] {
     if (!m_refreshAsked) return;
     m_refreshAsked = false;
     refreshNow();

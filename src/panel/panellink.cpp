@@ -20,13 +20,8 @@ std::optional<float> toSingle(double value) {
 
 PanelLink::PanelLink(SerialPort& port, Timer& timerCom, QObject* parent)
     : QObject(parent), m_port(port), m_timerCom(timerCom) {
-  m_port.setOnComm([this] { OnComm(); });
-  m_timerCom.setTimeoutHandler([this] { TimerComTick(); });
-}
-
-PanelLink::~PanelLink() {
-  m_port.setOnComm({});
-  m_timerCom.setTimeoutHandler({});
+  connect(&m_port, &SerialPort::OnComm, this, &PanelLink::OnComm);
+  connect(&m_timerCom, &Timer::timeout, this, &PanelLink::TimerComTick);
 }
 
 void PanelLink::setId(const QString& id) { m_id = id; }

@@ -37,9 +37,8 @@ public:
   static constexpr int MaxLineLength = 32767;
   static constexpr int TimerComMs = 3000;
 
-  // Installs itself as the port's receive handler and as TimerCom's tick.
+  // Listens to the port's notifications and to TimerCom's tick.
   PanelLink(SerialPort& port, Timer& timerCom, QObject* parent = nullptr);
-  ~PanelLink() override;  // takes its handlers back from the port and the timer
 
   void setId(const QString& id);
   const QString& id() const { return m_id; }

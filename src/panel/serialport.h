@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
-#include <functional>
 #include <stdexcept>
 
 // Raised by any member of a serial port that fails; each caller catches it
@@ -14,12 +14,14 @@ public:
 
 // The serial port as the panel link uses it: configure, open, send a command,
 // and take received characters one notification at a time. Text passes as
-// single-byte characters.
-class SerialPort {
+// single-byte characters. Listeners connect to OnComm() with themselves as
+// the context, so one that is destroyed is no longer notified.
+class SerialPort : public QObject {
+  Q_OBJECT
 public:
   static constexpr int CommEventReceive = 2;  // characters received
 
-  virtual ~SerialPort() = default;
+  explicit SerialPort(QObject* parent = nullptr) : QObject(parent) {}
   virtual void setCommPort(qint16 port) = 0;              // an unusable number throws
   virtual void setSettings(const QString& settings) = 0;  // "9600,n,8,1"; malformed throws
   virtual void setDTREnable(bool enable) = 0;
@@ -37,14 +39,8 @@ public:
   // before that.
   virtual QString devicePath() const = 0;
 
-  // Raised on the UI thread, one notification at a time.
-  void setOnComm(std::function<void()> handler) { m_onComm = std::move(handler); }
-
-protected:
-  void raiseOnComm() const {
-    if (m_onComm) m_onComm();
-  }
-
-private:
-  std::function<void()> m_onComm;
+signals:
+  // Raised on the UI thread, one notification at a time; commEvent() tells
+  // its reason.
+  void OnComm();
 };

@@ -7,7 +7,7 @@ QtSerialPort::QtSerialPort(const QString& programFolder, QObject* parent)
     : QtSerialPort(PortLocator(programFolder), parent) {}
 
 QtSerialPort::QtSerialPort(PortLocator locator, QObject* parent)
-    : QObject(parent), m_locator(std::move(locator)) {
+    : SerialPort(parent), m_locator(std::move(locator)) {
   connect(&m_port, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
   connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
 }
@@ -93,7 +93,7 @@ int QtSerialPort::commEvent() const { return m_commEvent; }
 void QtSerialPort::onReadyRead() {
   if (!m_received.add(m_port.readAll())) return;
   m_commEvent = CommEventReceive;
-  raiseOnComm();
+  emit OnComm();
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {

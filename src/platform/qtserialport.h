@@ -4,7 +4,6 @@
 #include "panel/serialport.h"
 #include "platform/receivebuffer.h"
 
-#include <QObject>
 #include <QSerialPort>
 
 // The panel's serial port on QSerialPort. Settings (see LineSettings) are
@@ -13,7 +12,7 @@
 // are kept here until the receive handler takes them with input(). An open port
 // holds an exclusive lock on its device (see lockDeviceExclusively): a
 // device that another program holds does not open.
-class QtSerialPort : public QObject, public SerialPort {
+class QtSerialPort : public SerialPort {
   Q_OBJECT
 public:
   // Port numbers name devices beside the program (see PortLocator).

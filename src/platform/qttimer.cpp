@@ -1,9 +1,9 @@
 #include "platform/qttimer.h"
 
-QtTimer::QtTimer(int intervalMilliseconds, bool singleShot) {
+QtTimer::QtTimer(int intervalMilliseconds, bool singleShot, QObject* parent) : Timer(parent) {
   m_timer.setInterval(intervalMilliseconds);
   m_timer.setSingleShot(singleShot);
-  QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { fire(); });
+  connect(&m_timer, &QTimer::timeout, this, &Timer::timeout);
 }
 
 void QtTimer::start() {

@@ -9,7 +9,7 @@
 // one-shot armed again counts from then.
 class QtTimer : public Timer {
 public:
-  QtTimer(int intervalMilliseconds, bool singleShot);
+  QtTimer(int intervalMilliseconds, bool singleShot, QObject* parent = nullptr);
 
   void start() override;
   void stop() override;

@@ -27,7 +27,7 @@ std::string win32ErrorText(DWORD code) {
 }  // namespace
 
 Win32SerialPort::Win32SerialPort(PortLocator locator, QObject* parent)
-    : QObject(parent), m_locator(std::move(locator)) {}
+    : SerialPort(parent), m_locator(std::move(locator)) {}
 
 Win32SerialPort::~Win32SerialPort() { close(); }
 
@@ -190,7 +190,7 @@ void Win32SerialPort::received(quint64 opening, const QByteArray& text) {
   if (opening != m_opening || !portOpen()) return;
   if (!m_received.add(text)) return;
   m_commEvent = CommEventReceive;
-  raiseOnComm();
+  emit OnComm();
 }
 
 void Win32SerialPort::lost(quint64 opening) {

@@ -4,7 +4,6 @@
 #include "panel/serialport.h"
 #include "platform/receivebuffer.h"
 
-#include <QObject>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -24,7 +23,7 @@
 // then counts as closed, requests fail as on a closed port, and opening it
 // again is the way back. The modem status is never asked for: not every
 // driver has one.
-class Win32SerialPort : public QObject, public SerialPort {
+class Win32SerialPort : public SerialPort {
   Q_OBJECT
 public:
   explicit Win32SerialPort(PortLocator locator, QObject* parent = nullptr);

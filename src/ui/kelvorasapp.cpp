@@ -188,7 +188,8 @@ void KelvorasApp::connectMenus() {
     m_statusStrip.setSamplingPeriod(periodSeconds);
     m_statusStrip.setNow(m_platform.clock->now());
   });
-  m_platform.stripClock->setTimeoutHandler([this] { m_statusStrip.setNow(m_platform.clock->now()); });
+  connect(m_platform.stripClock, &Timer::timeout, &m_statusStrip,
+          [this] { m_statusStrip.setNow(m_platform.clock->now()); });
   m_platform.stripClock->start();
   connect(&m_cycle, &SamplingCycle::cycleEnded, this,
           [this](const QString& now) { m_print->requests.AutoPrintCheck(now); });

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -168,6 +169,22 @@ TEST_F(SamplingCycleTest, STimeZeroStartedByHandRunsEveryEightTicksWithoutV01) {
       "tick 10: V02", "tick 12: V03", "tick 14: V04", "tick 16: print check 23:55", "tick 16: outputs on",
   };
   EXPECT_EQ(run(17), expected);
+}
+
+// A second cycle on the same timer does not take the first one's ticks, and
+// once destroyed it hears none.
+TEST_F(SamplingCycleTest, ACycleThatIsGoneNoLongerHearsTheTimer) {
+  m_timer.start();
+  Module1 otherState;
+  auto other = std::make_unique<SamplingCycle>(otherState.STime, otherState.TimerCount, m_timer, m_clock);
+  m_timer.tick();
+  EXPECT_EQ(m_state.TimerCount, 1);
+  EXPECT_EQ(otherState.TimerCount, 1);
+
+  other.reset();
+  m_timer.tick();
+  EXPECT_EQ(m_state.TimerCount, 2);
+  EXPECT_EQ(otherState.TimerCount, 1);
 }
 
 TEST_F(SamplingCycleTest, TheCountHoldsAtTheTopOfItsRange) {

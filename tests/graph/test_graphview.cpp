@@ -134,7 +134,7 @@ public:
   void loopIsFree() {
     if (!m_active) return;
     m_active = false;
-    fire();
+    emit timeout();
   }
 
 private:

@@ -25,7 +25,7 @@ TEST(QtEventPause, HandlesTimersThatFallDueInsideAndRunsItsTime) {
 TEST(QtTimer, ATimerFiresItsHandlerInsideAPause) {
   QtTimer timer(10, true);
   int ticks = 0;
-  timer.setTimeoutHandler([&] { ++ticks; });
+  QObject::connect(&timer, &Timer::timeout, &timer, [&] { ++ticks; });
   timer.start();
   EXPECT_TRUE(timer.isActive());
   EXPECT_EQ(QtEventPause().pause(50), EventPause::End::Elapsed);

@@ -1,7 +1,9 @@
 #include "qtserialportfixture.h"
 
 #include <QFile>
+#include <QObject>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -20,7 +22,7 @@ TEST_F(QtSerialPortTest, CarriesBytesBothWays) {
   QByteArray received;
   int notifications = 0;
   int longestRead = 0;
-  port->setOnComm([&] {
+  QObject::connect(port.get(), &SerialPort::OnComm, port.get(), [&] {
     ++notifications;
     EXPECT_EQ(port->commEvent(), SerialPort::CommEventReceive);
     do {
@@ -35,6 +37,32 @@ TEST_F(QtSerialPortTest, CarriesBytesBothWays) {
   EXPECT_EQ(received, reply);
   EXPECT_GE(notifications, 1);
   EXPECT_EQ(longestRead, 1);
+}
+
+// Every listener is notified; one that is destroyed is disconnected with it,
+// and the others go on hearing.
+TEST_F(QtSerialPortTest, EveryListenerIsNotifiedUntilItIsDestroyed) {
+  open();
+  QObject reader;
+  auto counter = std::make_unique<QObject>();
+  QByteArray received;
+  int counted = 0;
+  QObject::connect(port.get(), &SerialPort::OnComm, &reader, [&] {
+    do received += port->input();
+    while (port->inBufferCount() != 0);
+  });
+  QObject::connect(port.get(), &SerialPort::OnComm, counter.get(), [&] { ++counted; });
+
+  ASSERT_TRUE(pty.write("V01"));
+  ASSERT_TRUE(waitUntil([&] { return received.size() == 3; }));
+  const int countedBefore = counted;
+  EXPECT_GE(countedBefore, 1);
+
+  counter.reset();
+  ASSERT_TRUE(pty.write("=1\r"));
+  ASSERT_TRUE(waitUntil([&] { return received.size() == 6; }));
+  EXPECT_EQ(received, QByteArray("V01=1\r"));
+  EXPECT_EQ(counted, countedBefore);
 }
 
 TEST_F(QtSerialPortTest, InputTakesAtMostInputLenOfTheWaitingCharacters) {
@@ -154,7 +182,7 @@ TEST_F(QtSerialPortTest, TheNumberCannotChangeWhileThePortIsOpen) {
 TEST_F(QtSerialPortTest, ADeviceThatDisappearsClosesThePortInsteadOfSpinning) {
   open();
   int notifications = 0;
-  port->setOnComm([&] { ++notifications; });
+  QObject::connect(port.get(), &SerialPort::OnComm, port.get(), [&] { ++notifications; });
   pty.closeMaster();  // as a USB adapter being pulled
   ASSERT_TRUE(waitUntil([&] { return !port->portOpen(); }));
   EXPECT_THROW(port->output("V01\r"), SerialPortError);

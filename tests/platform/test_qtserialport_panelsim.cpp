@@ -105,7 +105,7 @@ private:
 
 // Collects what the port receives.
 void collectInto(QtSerialPort& port, QByteArray& received) {
-  port.setOnComm([&port, &received] {
+  QObject::connect(&port, &SerialPort::OnComm, &port, [&port, &received] {
     do received += port.input();
     while (port.inBufferCount() != 0);
   });

@@ -49,7 +49,7 @@ protected:
   // Collects what the port receives, as the link takes it, and where the
   // receive handler ran.
   void collect(Win32SerialPort& port) {
-    port.setOnComm([this, &port] {
+    QObject::connect(&port, &SerialPort::OnComm, &port, [this, &port] {
       handlerThreads.append(QThread::currentThread());
       EXPECT_EQ(port.commEvent(), SerialPort::CommEventReceive);
       do received += port.input();

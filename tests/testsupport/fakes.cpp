@@ -36,5 +36,5 @@ QByteArray FakeSerialPort::input() {
 void FakeSerialPort::receive(const QByteArray& bytes, int commEvent) {
   m_in += bytes;
   m_commEvent = commEvent;
-  raiseOnComm();
+  emit OnComm();
 }

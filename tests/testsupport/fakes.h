@@ -41,7 +41,7 @@ public:
   void stop() override { m_active = false; }
   bool isActive() const override { return m_active; }
   // Delivers one tick, as the event loop would when the interval has passed.
-  void tick() { fire(); }
+  void tick() { emit timeout(); }
   int starts() const { return m_starts; }
 
 private:

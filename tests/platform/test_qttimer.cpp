@@ -1,0 +1,31 @@
+#include "platform/qttimer.h"
+
+#include "testsupport/waituntil.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Every listener hears each tick; one that is destroyed is disconnected
+// with it, and the others go on hearing.
+TEST(QtTimer, EveryListenerHearsTheTickUntilItIsDestroyed) {
+  QtTimer timer(10, true);
+  QObject kept;
+  auto gone = std::make_unique<QObject>();
+  int keptTicks = 0;
+  int goneTicks = 0;
+  QObject::connect(&timer, &Timer::timeout, &kept, [&] { ++keptTicks; });
+  QObject::connect(&timer, &Timer::timeout, gone.get(), [&] { ++goneTicks; });
+
+  timer.start();
+  ASSERT_TRUE(waitUntil([&] { return keptTicks == 1 && goneTicks == 1; }));
+
+  gone.reset();
+  timer.start();
+  ASSERT_TRUE(waitUntil([&] { return keptTicks == 2; }));
+  EXPECT_EQ(goneTicks, 1);
+}
+
+}  // namespace
