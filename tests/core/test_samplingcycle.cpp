@@ -7,6 +7,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -103,12 +104,13 @@ TEST_F(SamplingCycleTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
 // runningChanged tells each change of whether the timer runs, once, and
 // nothing when a call leaves it as it was.
 TEST_F(SamplingCycleTest, RunningChangedTellsEachChangeOnce) {
-  QList<bool> told;
-  QObject::connect(&m_cycle, &SamplingCycle::runningChanged, [&told](bool running) { told.append(running); });
+  // std::vector: QList's == hands memcmp the null data of an empty list.
+  std::vector<bool> told;
+  QObject::connect(&m_cycle, &SamplingCycle::runningChanged, [&told](bool running) { told.push_back(running); });
   struct Step {
     const char* name;
     std::function<void()> action;
-    QList<bool> told;
+    std::vector<bool> told;
   };
   const Step steps[] = {
       {"restart without a period", [this] { m_state.STime = 0; m_cycle.restartFromSettings(); }, {}},
@@ -124,8 +126,8 @@ TEST_F(SamplingCycleTest, RunningChangedTellsEachChangeOnce) {
     told.clear();
     step.action();
     EXPECT_EQ(told, step.told);
-    if (!step.told.isEmpty()) {
-      EXPECT_EQ(m_cycle.isRunning(), step.told.last());
+    if (!step.told.empty()) {
+      EXPECT_EQ(m_cycle.isRunning(), step.told.back());
     }
   }
 }
