@@ -116,7 +116,6 @@ private:
   void requestValue(int k);
   void openBasicSettings();
   void bringSettingsForward();
-  void showTodaysFile(const QString& startFolder, const QString& logFile);
   void chartTodaysFile();
   void startWebView();
 
