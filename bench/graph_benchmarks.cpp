@@ -173,12 +173,13 @@ BENCHMARK(BM_LiveRefresh)->Args({8640, 40})->Args({1000000, 10})->Unit(benchmark
 
 void BM_GetGraf1(benchmark::State& state) {
   const QString& path = logFile(int(state.range(0)));
-  GrafData shared;
+  GrafData rows;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(HeldDay().GetGraf1(path, 4, shared));
+    rows = HeldDay().GetGraf1(path, 4);
+    benchmark::DoNotOptimize(rows);
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
-  state.counters["rows"] = shared.rowCount();
+  state.counters["rows"] = rows.rowCount();
 }
 BENCHMARK(BM_GetGraf1)->Arg(8640)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
     ->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
@@ -194,13 +195,14 @@ void BM_BlankLines(benchmark::State& state) {
     file.open(QIODevice::WriteOnly);
     file.write(logBytes(1) + QByteArray(16 << 20, '\n') + logBytes(1));
   }
-  GrafData shared;
+  GrafData rows;
   for (auto _ : state) {
-    shared = GrafData();
-    benchmark::DoNotOptimize(HeldDay().GetGraf1(path, 4, shared));
+    rows = GrafData();
+    rows = HeldDay().GetGraf1(path, 4);
+    benchmark::DoNotOptimize(rows);
   }
-  state.counters["rows"] = shared.rowCount();
-  state.counters["matrix_bytes"] = double(shared.reservedBytes());
+  state.counters["rows"] = rows.rowCount();
+  state.counters["matrix_bytes"] = double(rows.reservedBytes());
 }
 BENCHMARK(BM_BlankLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
     ->UseRealTime();
@@ -219,10 +221,13 @@ void BM_SparseLine(benchmark::State& state) {
     file.seek(SparseBytes);
     file.write("\r\n" + logBytes(2));
   }
-  GrafData shared;
-  for (auto _ : state) benchmark::DoNotOptimize(HeldDay().GetGraf1(path, 4, shared));
+  GrafData rows;
+  for (auto _ : state) {
+    rows = HeldDay().GetGraf1(path, 4);
+    benchmark::DoNotOptimize(rows);
+  }
   state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
-  state.counters["rows"] = shared.rowCount();
+  state.counters["rows"] = rows.rowCount();
 }
 BENCHMARK(BM_SparseLine)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)
     ->UseRealTime();
@@ -326,16 +331,6 @@ int runOpenSavedChild(const QString& path) {
   return 0;
 }
 
-// The application's wiring of the daily log to the graph view.
-void followLog(DailyLog& log, GraphView& view) {
-  QObject::connect(&log, &DailyLog::logWritten, &view, [&view](const LogWrite& written) {
-    view.logAppended(written);
-    view.setLabel1(written.startFolder);
-    view.setLabelGrafSet3(written.logFile);
-    view.C_GrafUpisTrenutni();
-  });
-}
-
 // Prints "wall-ms-per-period processor-ms-per-period first-load-processor-ms
 // baseline-MB peak-MB".
 int runLiveRefreshChild(const QString& day, int lines, int periods) {
@@ -352,7 +347,8 @@ int runLiveRefreshChild(const QString& day, int lines, int periods) {
   GraphView view(grafData, screen, print.chtPrintGraf1(), dialogs);
   FixedClock clock;
   DailyLog log(location, clock);
-  followLog(log, view);
+  // The application's wiring of the daily log to the graph view.
+  QObject::connect(&log, &DailyLog::logWritten, &view, &GraphView::followLog);
   QCoreApplication::processEvents();
   const double baseline = peakRssMb();
   const std::array<float, 4> temp{21.37f, 22.5f, 0.0f, 19.25f};
@@ -386,15 +382,15 @@ int runWriteLog(const QString& path, int lines) {
 // Prints the median milliseconds of `repeats` reads of the log at path by
 // GetGraf1, as BM_GetGraf1 reads its file.
 int runTimeRead(const QString& path, int repeats) {
-  GrafData shared;
+  GrafData rows;
   std::vector<double> ms;
   for (int i = 0; i < repeats; ++i) {
     QElapsedTimer timer;
     timer.start();
-    HeldDay().GetGraf1(path, 4, shared);
+    rows = HeldDay().GetGraf1(path, 4);
     ms.push_back(double(timer.nsecsElapsed()) / 1e6);
   }
-  if (ms.empty() || shared.rowCount() < 2) return 1;
+  if (ms.empty() || rows.rowCount() < 2) return 1;
   std::sort(ms.begin(), ms.end());
   std::printf("%.3f\n", ms[ms.size() / 2]);
   return 0;

@@ -3,6 +3,7 @@
 #include "core/dialogs.h"
 #include "core/timer.h"
 #include "graph/chart.h"
+#include "graph/dailylog.h"
 #include "graph/grafreaderror.h"
 #include "graph/timestretches.h"
 
@@ -42,7 +43,21 @@ void GraphView::setLabelGrafSet3(const QString& path) {
   emit fileLabelsChanged(m_label1, m_labelGrafSet3);
 }
 
-GrafData GraphView::readShown() { return m_held.GetGraf1(m_labelGrafSet3, m_colCount, m_grafData); }
+void GraphView::followDay(const QString& startFolder, const QString& logFile) {
+  setLabel1(startFolder);
+  setLabelGrafSet3(logFile);
+  C_GrafUpisTrenutni();
+}
+
+void GraphView::followLog(const LogWrite& write) {
+  m_held.appended(write);
+  followDay(write.startFolder, write.logFile);
+}
+
+GrafData GraphView::readShown() {
+  m_grafData = m_held.GetGraf1(m_labelGrafSet3, m_colCount);
+  return m_grafData;
+}
 
 void GraphView::showLoaded(const GrafData& data) {
   m_screen.setData(data);
@@ -100,19 +115,18 @@ void GraphView::C_GrafUpias() {
   const QString fileName = m_dialogs.openFile(OpenTitle, m_label1, OpenFilter);
   if (fileName.isEmpty()) return;
 
-  // Read into a copy first, so that a file that cannot be read leaves the
-  // charts, the print view and the path shown as they were.
-  GrafData shared = m_grafData;
+  // Read before anything changes, so that a file that cannot be read leaves
+  // the charts, the print view and the path shown as they were.
   GrafData data;
   try {
-    data = m_held.GetGraf1(fileName, m_colCount, shared);
+    data = m_held.GetGraf1(fileName, m_colCount);
   } catch (const std::exception& failure) {
     // Not a log (GrafReadError), or too big for the memory left (bad_alloc):
     // either way the operator is told and the charts stay as they were.
     emit fileUnreadable(fileName, problemOf(failure));
     return;
   }
-  m_grafData = shared;
+  m_grafData = data;
   setLabelGrafSet3(fileName);
   try {
     showLoaded(data);

@@ -75,8 +75,12 @@ public:
   // Where the holes of a sparse file are, so that a read passes over them.
   void setFileHoles(const FileHoles& holes) { m_held.setFileHoles(&holes); }
 
-  // A line the daily log appended or lost, before the live refresh it asks.
-  void logAppended(const LogWrite& write) { m_held.appended(write); }
+  // The live refresh of today's file: points Label1 at its start folder and
+  // LabelGrafSet3 at the file, then C_GrafUpisTrenutni.
+  void followDay(const QString& startFolder, const QString& logFile);
+  // A line the daily log appended or lost (DailyLog::logWritten): taken into
+  // the day held, then followDay of its file.
+  void followLog(const LogWrite& write);
   // The rows of the file last loaded, for others who show it.
   const HeldRows& shownRows() const { return m_held; }
 

@@ -47,24 +47,21 @@ bool HeldDay::catchUp(const FileIdentity& now) {
   return true;
 }
 
-GrafData HeldDay::GetGraf1(const QString& path, int colCount, GrafData& grafData) {
+GrafData HeldDay::GetGraf1(const QString& path, int colCount) {
   // Opened every time, so that the identity is that of the file now at the
   // name, taken from the open file itself.
   const std::unique_ptr<FileInFolder> file = CAutoData4P::open(path);
   const FileIdentity before = file->identity();
-  if (m_held && m_held->path == path && m_held->colCount == colCount && catchUp(before)) {
-    grafData = m_held->rows;
-    return grafData;
-  }
+  if (m_held && m_held->path == path && m_held->colCount == colCount && catchUp(before))
+    return m_held->rows;
   m_held.reset();
   m_appends.clear();
   const CAutoData4P::FileRows read = CAutoData4P(m_holes).readRows(*file, colCount);
-  grafData = read.rows;
   // Held only when nothing changed the file while it was read.
   const std::optional<FileIdentity> after = file->identityNow();
   if (after && before == *after && std::uint64_t(read.bytes) == after->size)
     m_held = Held{path, colCount, *after, read.rows, read.endsAtLineStart};
-  return grafData;
+  return read.rows;
 }
 
 std::optional<GrafData> HeldDay::rowsOf(const FileIdentity& version, int colCount) const {

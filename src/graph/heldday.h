@@ -25,11 +25,9 @@ class HeldDay : public HeldRows {
 public:
   void setFileHoles(const FileHoles* holes) { m_holes = holes; }
 
-  // Replaces grafData by the rows of the file at path as it is now (the rows
-  // CAutoData4P reads from it) and returns a copy of them. Throws
-  // GrafReadError when the file cannot be opened or read; grafData is then
-  // unchanged.
-  GrafData GetGraf1(const QString& path, int colCount, GrafData& grafData);
+  // The rows of the file at path as it is now (the rows CAutoData4P reads
+  // from it). Throws GrafReadError when the file cannot be opened or read.
+  GrafData GetGraf1(const QString& path, int colCount);
 
   // A line the daily log appended (or lost); taken into the rows held at
   // the next GetGraf1 of its file.

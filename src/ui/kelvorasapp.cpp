@@ -144,22 +144,15 @@ void KelvorasApp::Main() {
   m_frmMain.show();
 }
 
-// The live refresh of today's file, after a log line and at the start.
-void KelvorasApp::showTodaysFile(const QString& startFolder, const QString& logFile) {
-  m_statusStrip.setTodaysFile(logFile);
-  GraphView& view = m_graph->view;
-  view.setLabel1(startFolder);
-  view.setLabelGrafSet3(logFile);
-  view.C_GrafUpisTrenutni();
-}
-
 // The rows today's file already holds are charted from the start, not only
 // after the first line of this run (a port that does not open writes none).
 void KelvorasApp::chartTodaysFile() {
   const DailyLog& log = m_panel->log;
   const QString logFile = log.dayFile(m_platform.clock->now().date());
   if (!QFileInfo::exists(logFile)) return;
-  showTodaysFile(log.startFolder(), logFile);
+  // The strip knows today's file before the refresh may find it unreadable.
+  m_statusStrip.setTodaysFile(logFile);
+  m_graph->view.followDay(log.startFolder(), logFile);
   // The chart's rows end with one empty row after the data.
   qInfo().noquote() << QStringLiteral("Chart: today's file %1, %2 rows on disk at the start")
                            .arg(logFile)
@@ -270,12 +263,11 @@ void KelvorasApp::connectPanel() {
     m_statusStrip.setLastReading(m_platform.clock->now());
     panel.log.WriteLog(values);
   });
-  // The graph view follows the log: pointed at the day's file after every
-  // line, and refreshed from it.
-  connect(&panel.log, &DailyLog::logWritten, this, [this](const LogWrite& written) {
-    m_graph->view.logAppended(written);
-    showTodaysFile(written.startFolder, written.logFile);
-  });
+  // Connected before the graph view, so that the strip knows today's file
+  // before the refresh may find it unreadable.
+  connect(&panel.log, &DailyLog::logWritten, &m_statusStrip,
+          [this](const LogWrite& written) { m_statusStrip.setTodaysFile(written.logFile); });
+  connect(&panel.log, &DailyLog::logWritten, &m_graph->view, &GraphView::followLog);
   connect(&panel.setup, &PanelSetup::portStateChanged, &m_statusStrip,
           [this](PanelSetup::PortState state, const QString& portName) {
             m_statusStrip.setPortLost(state == PanelSetup::PortState::Missing);

@@ -33,32 +33,18 @@ class WebSide;
 // platform parts; tests run the same wiring on their own clock, timers,
 // port, pause, dialogs or page printer.
 //
-// One sampling period:
-// 1. SamplingCycle::tick runs on every MainTimer tick and counts TimerCount;
-//    PanelWindow::setZaTimerText shows the count.
-// 2. At the count STime, SamplingCycle::valueRequested(1) reaches
-//    KelvorasApp::requestValue (the hidden cmdV01..cmdV04 too):
-//    PanelSetup::reopenIfLost opens a lost port again, then
-//    PanelLink::requestValue sends ID + "V01" + CR and arms TimerCom.
-//    V02, V03 and V04 follow two, four and six ticks later.
-// 3. PanelLink::OnComm joins the reply's characters into a line and
-//    PanelLink::ParseReply stores the value; PanelLink::readingReceived
-//    carries it to PanelWindow::setReadout and the web view, and
-//    PanelLink::statusChanged to PanelWindow::setStatus.
-// 4. After the V04 reply PanelLink::periodCompleted carries the four values
-//    to StatusStrip::setLastReading and DailyLog::WriteLog, which appends
-//    the day's line.
-// 5. DailyLog::logWritten hands the line written to GraphView::logAppended,
-//    which notes it for the day held in memory (HeldDay::appended), and
-//    points the graph view at the day's file (GraphView::setLabelGrafSet3);
-//    GraphView::C_GrafUpisTrenutni then loads it: HeldDay::GetGraf1 adds
-//    the line to the rows held, or reads the file when another program
-//    changed it, and the same rows go to the screen chart and to the print
-//    view's chart, which draws them only for a page.
-// 6. At STime + 8, SamplingCycle::cycleEnded runs
-//    PrintRequests::AutoPrintCheck, which reads AutoPrintDone (creating the
-//    settings window hidden when there is none) and may print the page once
-//    through PrintJob::C_PrintGraf; the count starts again from 0.
+// One sampling period, station by station: the class, and the signal that
+// carries the period on.
+//  1. tick:        SamplingCycle::tick on MainTimer; ticked(count, period) to the strip, statusTextChanged to Panel1
+//  2. request:     SamplingCycle::valueRequested(k) at STime, +2, +4, +6; PanelLink::requestValue sends "Vk"
+//  3. reply:       PanelLink::OnComm joins the port's characters into a line, PanelLink::ParseReply reads it
+//  4. reading:     PanelLink::readingReceived(Reading) to Panel1's readout and the web view
+//  5. period:      PanelLink::periodCompleted(PeriodValues) after V04 to the strip and DailyLog::WriteLog
+//  6. log line:    DailyLog::logWritten(LogWrite) to the strip's today's file and GraphView::followLog
+//  7. held day:    HeldDay::appended notes the line; HeldDay::GetGraf1 returns the rows (calls, no signal)
+//  8. charts:      GraphView::C_GrafUpisTrenutni gives both charts the rows; printFileLabelChanged to the print view
+//  9. web facts:   WebSide keeps in WebSnapshot what readingReceived, statusChanged and logWritten tell
+// 10. print check: SamplingCycle::cycleEnded(time) at STime + 8 to PrintRequests::AutoPrintCheck
 //
 // On a screen smaller than the frame's design size every window is built
 // smaller by one scale, so that the frame lies wholly on the screen; on a
@@ -116,7 +102,6 @@ private:
   void requestValue(int k);
   void openBasicSettings();
   void bringSettingsForward();
-  void showTodaysFile(const QString& startFolder, const QString& logFile);
   void chartTodaysFile();
   void startWebView();
 

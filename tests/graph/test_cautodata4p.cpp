@@ -58,10 +58,10 @@ protected:
   }
 
   // A load of a day not held yet, so the file is read.
-  static GrafData load(const QString& path, GrafData& shared, const FileHoles* holes = nullptr) {
+  static GrafData load(const QString& path, const FileHoles* holes = nullptr) {
     HeldDay day;
     day.setFileHoles(holes);
-    return day.GetGraf1(path, ColCount, shared);
+    return day.GetGraf1(path, ColCount);
   }
 
   QTemporaryDir m_dir;
@@ -75,28 +75,25 @@ TEST_F(LogReaderTest, EveryLineGivesARow) {
   } cases[] = {{"one line", 1}, {"two lines", 2}, {"ten lines", 10}, {"a 10-second day", 8640}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData shared;
-    const GrafData result = load(write(logLines(c.lines)), shared);
-    ASSERT_EQ(shared.rowCount(), c.lines + 1);
-    EXPECT_EQ(result, shared);
+    const GrafData rows = load(write(logLines(c.lines)));
+    ASSERT_EQ(rows.rowCount(), c.lines + 1);
     // Row i holds line i + 1, that is logLine(i).
     for (int i : {0, (c.lines - 1) / 2, c.lines - 1}) {
       SCOPED_TRACE(i);
       const int n = i;
-      EXPECT_EQ(shared.label(i), QString::fromLatin1(minuteText(n)));
-      EXPECT_EQ(shared.value(i, 1), float(n));
-      EXPECT_EQ(shared.value(i, 2), float(n + 0.5));
-      EXPECT_EQ(shared.value(i, 3), 0.0f);
-      EXPECT_EQ(shared.value(i, 4), float(-n));
+      EXPECT_EQ(rows.label(i), QString::fromLatin1(minuteText(n)));
+      EXPECT_EQ(rows.value(i, 1), float(n));
+      EXPECT_EQ(rows.value(i, 2), float(n + 0.5));
+      EXPECT_EQ(rows.value(i, 3), 0.0f);
+      EXPECT_EQ(rows.value(i, 4), float(-n));
     }
-    EXPECT_FALSE(shared.hasValue(c.lines, 1));
+    EXPECT_FALSE(rows.hasValue(c.lines, 1));
   }
 }
 
 TEST_F(LogReaderTest, TwoLinesGiveBothAndTheEmptyRow) {
-  GrafData shared;
-  load(write("\"08:14\",1,2,3,4\r\n\"08:15\",21.5,22.75,0,19.25\r\n"), shared);
-  expectRows(shared, {{"08:14", {1, 2, 3, 4}}, {"08:15", {21.5f, 22.75f, 0.0f, 19.25f}}});
+  const GrafData rows = load(write("\"08:14\",1,2,3,4\r\n\"08:15\",21.5,22.75,0,19.25\r\n"));
+  expectRows(rows, {{"08:14", {1, 2, 3, 4}}, {"08:15", {21.5f, 22.75f, 0.0f, 19.25f}}});
 }
 
 // A file without data rows gives the empty matrix, whatever the matrix held
@@ -111,24 +108,19 @@ TEST_F(LogReaderTest, FileWithoutDataRowsGivesTheEmptyMatrix) {
                {"garbage", "xyz\r\n\"00:01\",1\r\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData fresh;
-    EXPECT_TRUE(load(write(c.bytes), fresh).isEmpty());
-    EXPECT_TRUE(fresh.isEmpty());
+    EXPECT_TRUE(load(write(c.bytes)).isEmpty());
 
-    GrafData previous;
-    load(write(logLines(5), "yesterday.txt"), previous);
+    GrafData previous = load(write(logLines(5), "yesterday.txt"));
     ASSERT_EQ(previous.rowCount(), 6);
-    const GrafData result = load(write(c.bytes), previous);
+    previous = load(write(c.bytes));
     EXPECT_TRUE(previous.isEmpty());
-    EXPECT_TRUE(result.isEmpty());
   }
 }
 
 TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
   const QString path = write(logLines(100));
-  GrafData shared;
-  const GrafData first = load(path, shared);
-  const GrafData second = load(path, shared);
+  const GrafData first = load(path);
+  const GrafData second = load(path);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first.rowCount(), 101);
 }
@@ -136,20 +128,19 @@ TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
 // Field 0 loses its quotes; a comma between them belongs to it; fields after
 // the fourth value are ignored; zeros stay numbers; empty fields are gaps.
 TEST_F(LogReaderTest, FieldsOfARecordLine) {
-  GrafData shared;
-  load(write("\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"
-                          "\"08:15\",0,0,0,0\r\n"
-                          "\"a,b\",1,2,3,4\r\n"
-                          "  \"08:16\" , 5 ,6,\t7 ,8\r\n"
-                          "08:17,1,2,3,4,99,\"x\"\r\n"
-                          "\"08:18\",,2,,\r\n"
-                          "\"08:19\",\"3.5\",-4,1e3,.5\r\n"), shared);
-  expectRows(shared, {{"08:15", {0, 0, 0, 0}},
-                      {"a,b", {1, 2, 3, 4}},
-                      {"08:16", {5, 6, 7, 8}},
-                      {"08:17", {1, 2, 3, 4}},
-                      {"08:18", {Gap, 2, Gap, Gap}},
-                      {"08:19", {3.5f, -4, 1000, 0.5f}}});
+  const GrafData rows = load(write("\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"
+                                   "\"08:15\",0,0,0,0\r\n"
+                                   "\"a,b\",1,2,3,4\r\n"
+                                   "  \"08:16\" , 5 ,6,\t7 ,8\r\n"
+                                   "08:17,1,2,3,4,99,\"x\"\r\n"
+                                   "\"08:18\",,2,,\r\n"
+                                   "\"08:19\",\"3.5\",-4,1e3,.5\r\n"));
+  expectRows(rows, {{"08:15", {0, 0, 0, 0}},
+                    {"a,b", {1, 2, 3, 4}},
+                    {"08:16", {5, 6, 7, 8}},
+                    {"08:17", {1, 2, 3, 4}},
+                    {"08:18", {Gap, 2, Gap, Gap}},
+                    {"08:19", {3.5f, -4, 1000, 0.5f}}});
 }
 
 // Numbers as a record file writes them, and the rarer forms another tool may
@@ -173,10 +164,9 @@ TEST_F(LogReaderTest, NumbersReadToTheNearestSingle) {
                {"00012.50", 12.5f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    GrafData shared;
-    load(write(QByteArray("h,a,b,c,d\r\n\"t\",") + c.text + ",0,0,0\r\n"), shared);
-    ASSERT_EQ(shared.rowCount(), 2);
-    EXPECT_EQ(shared.value(0, 1), c.value);
+    const GrafData rows = load(write(QByteArray("h,a,b,c,d\r\n\"t\",") + c.text + ",0,0,0\r\n"));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.value(0, 1), c.value);
   }
 }
 
@@ -199,9 +189,8 @@ TEST_F(LogReaderTest, LinesThatAreNotRecordLinesArePassedOver) {
                {"binary", QByteArray("\0\xff\x01,\x80,,\"", 8)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData shared;
-    load(write(logLine(0) + logLine(1) + c.line + "\r\n" + logLine(2)), shared);
-    expectRows(shared, {{"00:00", {0, 0.5f, 0, 0}}, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+    const GrafData rows = load(write(logLine(0) + logLine(1) + c.line + "\r\n" + logLine(2)));
+    expectRows(rows, {{"00:00", {0, 0.5f, 0, 0}}, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
   }
 }
 
@@ -218,13 +207,12 @@ TEST_F(LogReaderTest, LineEnds) {
                {"bare LF", "\"00:03\",3,3.5,0,-3\n", 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData shared;
-    load(write(logLines(3) + c.tail), shared);
-    ASSERT_EQ(shared.rowCount(), c.rows + 1);
-    EXPECT_EQ(shared.label(2), QStringLiteral("00:02"));
+    const GrafData rows = load(write(logLines(3) + c.tail));
+    ASSERT_EQ(rows.rowCount(), c.rows + 1);
+    EXPECT_EQ(rows.label(2), QStringLiteral("00:02"));
     if (c.rows == 4) {
-      EXPECT_EQ(shared.label(3), QStringLiteral("00:03"));
-      EXPECT_EQ(shared.value(3, 4), -3.0f);
+      EXPECT_EQ(rows.label(3), QStringLiteral("00:03"));
+      EXPECT_EQ(rows.value(3, 4), -3.0f);
     }
   }
 }
@@ -232,7 +220,7 @@ TEST_F(LogReaderTest, LineEnds) {
 #ifdef Q_OS_UNIX
 // Links, pipes and devices as POSIX has them.
 // A file that cannot be read is an error that says what is wrong with it,
-// and the shared matrix stays as it was. Nothing is followed or waited on:
+// and the matrix the caller keeps stays as it was. Nothing is followed or waited on:
 // a link, even to a log, is refused, and a pipe without a writer is
 // refused at once.
 TEST_F(LogReaderTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
@@ -254,11 +242,10 @@ TEST_F(LogReaderTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
                {"a device that never ends", QStringLiteral("/dev/zero"), "a device, not a regular file"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData shared;
-    load(write(logLines(4), "before.txt"), shared);
+    GrafData shared = load(write(logLines(4), "before.txt"));
     const GrafData before = shared;
     try {
-      load(c.path, shared);
+      shared = load(c.path);
       ADD_FAILURE() << "read";
     } catch (const GrafReadError& error) {
       EXPECT_STREQ(error.what(), c.problem);
@@ -276,9 +263,8 @@ TEST_F(LogReaderTest, PathIsAPlainFileName) {
   ASSERT_TRUE(writeFile(m_dir.path() + "/:day.txt", logLines(3)));
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-  GrafData shared;
   std::optional<GrafData> result;
-  EXPECT_NO_THROW(result = load(":day.txt", shared));
+  EXPECT_NO_THROW(result = load(":day.txt"));
   QDir::setCurrent(previous);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->rowCount(), 4);
@@ -300,8 +286,7 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
                {"no line end at all", "\"00:00\",1,2,3,4", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData shared;
-    const GrafData fromFile = load(write(c.bytes), shared);
+    const GrafData fromFile = load(write(c.bytes));
     EXPECT_EQ(fromFile.rowCount(), c.rows);
     EXPECT_EQ(fromFile, CAutoData4P::parse(c.bytes, ColCount));
   }
@@ -342,12 +327,11 @@ TEST_F(LogReaderTest, FirstLineIsARowWhenItIsARecordLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QByteArray bytes = c.firstLine + "\r\n" + logLines(2, 1);
-    GrafData shared;
-    const GrafData fromFile = load(write(bytes), shared);
+    const GrafData fromFile = load(write(bytes));
     if (c.row) {
-      expectRows(shared, {*c.row, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+      expectRows(fromFile, {*c.row, {"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
     } else {
-      expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
+      expectRows(fromFile, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}});
     }
     EXPECT_EQ(fromFile, CAutoData4P::parse(bytes, ColCount));
     EXPECT_EQ(fromFile, LogReader(ColCount, LogReader::Reading::ByRulesOnly).readLog(bytes));
@@ -375,8 +359,7 @@ TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
     SCOPED_TRACE(c.name);
     const QByteArray bytes = logLines(2) + c.line;
     const QByteArray withAfter = c.line.endsWith('\n') ? bytes + logLine(5) : bytes;
-    GrafData shared;
-    const GrafData fromFile = load(write(withAfter), shared);
+    const GrafData fromFile = load(write(withAfter));
     EXPECT_EQ(fromFile, CAutoData4P::parse(withAfter, ColCount));
     const int dataRows = 2 + int(c.isRow) + int(withAfter.size() > bytes.size());
     ASSERT_EQ(fromFile.rowCount(), dataRows + 1);
@@ -406,13 +389,12 @@ TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
                {"200 000 lines", logLines(200000), 200001}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    GrafData shared;
-    load(write(c.bytes), shared);
-    ASSERT_EQ(shared.rowCount(), c.rows);
+    const GrafData rows = load(write(c.bytes));
+    ASSERT_EQ(rows.rowCount(), c.rows);
     const qsizetype limit = qsizetype(c.rows) * RowBytes * 5 / 4 + 4096;
     std::printf("[ figure ] matrix of %s: %lld bytes reserved for %d rows\n", c.name,
-                static_cast<long long>(shared.reservedBytes()), c.rows);
-    EXPECT_LE(shared.reservedBytes(), limit);
+                static_cast<long long>(rows.reservedBytes()), c.rows);
+    EXPECT_LE(rows.reservedBytes(), limit);
   }
 }
 
@@ -440,10 +422,8 @@ TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
   const QString path = write(bytes);
   const qint64 holeStart = logLines(2).size();
   const OneHole hole(holeStart, holeStart + Zeros);
-  GrafData plain;
-  GrafData shared;
-  const GrafData read = load(path, shared, &hole);
-  EXPECT_EQ(read, load(path, plain));
+  const GrafData read = load(path, &hole);
+  EXPECT_EQ(read, load(path));
   expectRows(read, {{"00:00", {0, 0.5f, 0, 0}},
                     {"00:01", {1, 1.5f, 0, -1}},
                     {"00:05", {5, 5.5f, 0, -5}},
@@ -473,12 +453,11 @@ TEST_F(LogReaderTest, EndlessLineIsNotHeldInMemory) {
     GTEST_SKIP() << "the peak of resident memory cannot be reset here";
   clearRefs.close();
   const qint64 before = peakResidentKb();
-  GrafData shared;
-  load(path, shared);
+  const GrafData rows = load(path);
   const qint64 growthKb = peakResidentKb() - before;
   std::printf("[ figure ] reading a %lld MB line: peak resident memory grew by %lld kB\n",
               static_cast<long long>(SparseBytes >> 20), static_cast<long long>(growthKb));
-  expectRows(shared, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}, {"00:03", {3, 3.5f, 0, -3}}});
+  expectRows(rows, {{"00:01", {1, 1.5f, 0, -1}}, {"00:02", {2, 2.5f, 0, -2}}, {"00:03", {3, 3.5f, 0, -3}}});
   EXPECT_LT(growthKb, 16 * 1024);
 }
 #endif

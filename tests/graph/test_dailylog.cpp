@@ -145,8 +145,7 @@ TEST_F(DailyLogTest, CutLastLineIsEndedFirst) {
   ASSERT_TRUE(writeFile(dayFile("240305"), existing));
   m_log.WriteLog({1, 2, 3, 4});
   EXPECT_EQ(readFile(dayFile("240305")), existing + "\r\n\"08:15\",1,2,3,4\r\n");
-  GrafData shared;
-  const GrafData rows = HeldDay().GetGraf1(dayFile("240305"), 4, shared);
+  const GrafData rows = HeldDay().GetGraf1(dayFile("240305"), 4);
   ASSERT_EQ(rows.rowCount(), 5);  // three whole lines, the new one, the empty row
   EXPECT_EQ(rows.label(3), QStringLiteral("08:15"));
 }

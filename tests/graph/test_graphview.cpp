@@ -461,11 +461,7 @@ class LiveRefreshRows : public GraphViewTest {
 protected:
   LiveRefreshRows() {
     QDir().mkpath(m_location.logFolder());
-    QObject::connect(&m_log, &DailyLog::logWritten, &m_log, [this](const LogWrite& write) {
-      m_view.logAppended(write);
-      m_view.setLabelGrafSet3(write.logFile);
-      m_view.C_GrafUpisTrenutni();
-    });
+    QObject::connect(&m_log, &DailyLog::logWritten, &m_view, &GraphView::followLog);
   }
 
   // The clock's day: each case of a table starts on a day of its own.
@@ -548,10 +544,9 @@ protected:
   }
 
   void expectTwoFreshReads() {
-    GrafData first;
-    GrafData second;
-    EXPECT_EQ(m_screen.data(), HeldDay().GetGraf1(dayFile(), 4, first)) << "screen";
-    EXPECT_EQ(m_print.data(), HeldDay().GetGraf1(dayFile(), 4, second)) << "page";
+    const GrafData first = HeldDay().GetGraf1(dayFile(), 4);
+    EXPECT_EQ(m_screen.data(), first) << "screen";
+    EXPECT_EQ(m_print.data(), HeldDay().GetGraf1(dayFile(), 4)) << "page";
     EXPECT_EQ(m_grafData, first);
     const std::optional<FileIdentity> version = identityOf(nativePath(dayFile()));
     ASSERT_TRUE(version.has_value());
@@ -596,6 +591,30 @@ TEST_F(LiveRefreshRows, EqualTwoFreshReadsAfterEveryChange) {
       apply(change);
       expectTwoFreshReads();
     }
+  }
+}
+
+// DailyLog::logWritten connected to followLog alone brings each line to the
+// charts: the view is pointed at the day's file and its start folder, and
+// both charts show the line as a row.
+TEST_F(LiveRefreshRows, ALogLineReachesTheChartsThroughFollowLogAlone) {
+  QSignalSpy printLabel(&m_view, &GraphView::printFileLabelChanged);
+  const struct {
+    const char* name;
+    std::array<float, 4> values;
+    int rows;
+  } lines[] = {{"the day's first line", {21.5f, -3.25f, 0.0f, 4.0f}, 2},
+               {"the next line", {22.0f, -3.0f, 1.0f, 5.5f}, 3}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.name);
+    m_log.WriteLog(line.values);
+    EXPECT_EQ(m_view.Label1(), m_log.startFolder());
+    EXPECT_EQ(m_view.LabelGrafSet3(), dayFile());
+    ASSERT_EQ(m_screen.rowCount(), line.rows);
+    EXPECT_EQ(m_print.rowCount(), line.rows);
+    for (int col = 1; col <= 4; ++col) EXPECT_EQ(m_screen.data().value(line.rows - 2, col), line.values[col - 1]);
+    ASSERT_FALSE(printLabel.isEmpty());
+    EXPECT_EQ(printLabel.takeLast().at(0).toString(), " File:" + dayFile());
   }
 }
 

@@ -109,11 +109,7 @@ TEST(SwapRace, NoRefreshWaitsOnAPipeSwappedInForTodaysFile) {
   FakeChart print;
   FakeDialogs dialogs;
   GraphView view{grafData, screen, print, dialogs};
-  QObject::connect(&log, &DailyLog::logWritten, &log, [&view](const LogWrite& write) {
-    view.logAppended(write);
-    view.setLabelGrafSet3(write.logFile);
-    view.C_GrafUpisTrenutni();
-  });
+  QObject::connect(&log, &DailyLog::logWritten, &view, &GraphView::followLog);
   QSignalSpy unreadable(&view, &GraphView::fileUnreadable);
   QSignalSpy loaded(&view, &GraphView::printFileLabelChanged);
 
