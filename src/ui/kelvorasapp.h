@@ -37,7 +37,7 @@ class WebSide;
 // carries the period on.
 //  1. tick:        SamplingCycle::tick on MainTimer; ticked(count, period) to the strip, statusTextChanged to Panel1
 //  2. request:     SamplingCycle::valueRequested(k) at STime, +2, +4, +6; PanelLink::requestValue sends "Vk"
-//  3. reply:       PanelLink::OnComm joins the port's characters into a line, PanelLink::ParseReply reads it
+//  3. reply:       SerialPort::OnComm to PanelLink::OnComm, which joins the characters into a line for ParseReply
 //  4. reading:     PanelLink::readingReceived(Reading) to Panel1's readout and the web view
 //  5. period:      PanelLink::periodCompleted(PeriodValues) after V04 to the strip and DailyLog::WriteLog
 //  6. log line:    DailyLog::logWritten(LogWrite) to the strip's today's file and GraphView::followLog
