@@ -7,39 +7,17 @@ QtSerialPort::QtSerialPort(const QString& programFolder, QObject* parent)
     : QtSerialPort(PortLocator(programFolder), parent) {}
 
 QtSerialPort::QtSerialPort(PortLocator locator, QObject* parent)
-    : SerialPort(parent), m_locator(std::move(locator)) {
+    : DevicePort(std::move(locator), parent) {
   connect(&m_port, &QSerialPort::readyRead, this, &QtSerialPort::onReadyRead);
   connect(&m_port, &QSerialPort::errorOccurred, this, &QtSerialPort::onError);
 }
 
 QtSerialPort::~QtSerialPort() = default;
 
-void QtSerialPort::setCommPort(qint16 port) {
-  if (portOpen()) throw SerialPortError("the port is open");
-  const std::optional<QString> path = m_locator.devicePath(port);
-  if (!path) throw SerialPortError("invalid port number");
-  m_devicePath = *path;
-}
-
 void QtSerialPort::setSettings(const QString& settings) {
   m_baudRate = LineSettings::lineSpeed(settings);
   if (m_port.isOpen() && !m_port.setBaudRate(m_baudRate))
     throw SerialPortError(m_port.errorString().toStdString());
-}
-
-void QtSerialPort::setDTREnable(bool enable) { m_dtr = enable; }
-
-void QtSerialPort::setRTSEnable(bool enable) { m_rts = enable; }
-
-void QtSerialPort::setRThreshold(qint16 threshold) { m_received.setThreshold(threshold); }
-
-void QtSerialPort::setInputLen(qint16 length) { m_received.setInputLength(length); }
-
-void QtSerialPort::setPortOpen(bool open) {
-  if (open)
-    this->open();
-  else
-    close();
 }
 
 bool QtSerialPort::portOpen() const { return m_port.isOpen() && !m_lost; }
@@ -84,17 +62,7 @@ void QtSerialPort::output(const QByteArray& text) {
   if (m_port.write(text) != text.size()) throw SerialPortError(m_port.errorString().toStdString());
 }
 
-QByteArray QtSerialPort::input() { return m_received.take(); }
-
-int QtSerialPort::inBufferCount() const { return m_received.count(); }
-
-int QtSerialPort::commEvent() const { return m_commEvent; }
-
-void QtSerialPort::onReadyRead() {
-  if (!m_received.add(m_port.readAll())) return;
-  m_commEvent = CommEventReceive;
-  emit OnComm();
-}
+void QtSerialPort::onReadyRead() { received(m_port.readAll()); }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error) {
   if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;

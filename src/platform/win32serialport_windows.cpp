@@ -27,35 +27,13 @@ std::string win32ErrorText(DWORD code) {
 }  // namespace
 
 Win32SerialPort::Win32SerialPort(PortLocator locator, QObject* parent)
-    : SerialPort(parent), m_locator(std::move(locator)) {}
+    : DevicePort(std::move(locator), parent) {}
 
 Win32SerialPort::~Win32SerialPort() { close(); }
-
-void Win32SerialPort::setCommPort(qint16 port) {
-  if (portOpen()) throw SerialPortError("the port is open");
-  const std::optional<QString> path = m_locator.devicePath(port);
-  if (!path) throw SerialPortError("invalid port number");
-  m_devicePath = *path;
-}
 
 void Win32SerialPort::setSettings(const QString& settings) {
   m_baudRate = LineSettings::lineSpeed(settings);
   if (portOpen()) applyLineSettings();
-}
-
-void Win32SerialPort::setDTREnable(bool enable) { m_dtr = enable; }
-
-void Win32SerialPort::setRTSEnable(bool enable) { m_rts = enable; }
-
-void Win32SerialPort::setRThreshold(qint16 threshold) { m_received.setThreshold(threshold); }
-
-void Win32SerialPort::setInputLen(qint16 length) { m_received.setInputLength(length); }
-
-void Win32SerialPort::setPortOpen(bool open) {
-  if (open)
-    this->open();
-  else
-    close();
 }
 
 bool Win32SerialPort::portOpen() const { return m_handle != nullptr; }
@@ -140,12 +118,6 @@ void Win32SerialPort::output(const QByteArray& text) {
   m_output += text;
 }
 
-QByteArray Win32SerialPort::input() { return m_received.take(); }
-
-int Win32SerialPort::inBufferCount() const { return m_received.count(); }
-
-int Win32SerialPort::commEvent() const { return m_commEvent; }
-
 // On the port's thread: touches nothing of the port but the queue of what
 // to send, and hands what it finds to the event loop.
 void Win32SerialPort::serveUntilStopped(void* handle, quint64 opening) {
@@ -170,8 +142,8 @@ void Win32SerialPort::serveUntilStopped(void* handle, quint64 opening) {
       return;
     }
     if (count > 0) {
-      const QByteArray received(buffer, qsizetype(count));
-      QMetaObject::invokeMethod(this, [this, opening, received] { this->received(opening, received); },
+      const QByteArray arrived(buffer, qsizetype(count));
+      QMetaObject::invokeMethod(this, [this, opening, arrived] { receivedFor(opening, arrived); },
                                 Qt::QueuedConnection);
       continue;
     }
@@ -186,11 +158,9 @@ void Win32SerialPort::serveUntilStopped(void* handle, quint64 opening) {
   }
 }
 
-void Win32SerialPort::received(quint64 opening, const QByteArray& text) {
+void Win32SerialPort::receivedFor(quint64 opening, const QByteArray& text) {
   if (opening != m_opening || !portOpen()) return;
-  if (!m_received.add(text)) return;
-  m_commEvent = CommEventReceive;
-  emit OnComm();
+  received(text);
 }
 
 void Win32SerialPort::lost(quint64 opening) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "panel/portlocator.h"
-#include "panel/serialport.h"
-#include "platform/receivebuffer.h"
+#include "platform/deviceport.h"
 
 #include <atomic>
 #include <mutex>
@@ -23,42 +21,23 @@
 // then counts as closed, requests fail as on a closed port, and opening it
 // again is the way back. The modem status is never asked for: not every
 // driver has one.
-class Win32SerialPort : public SerialPort {
+class Win32SerialPort : public DevicePort {
   Q_OBJECT
 public:
   explicit Win32SerialPort(PortLocator locator, QObject* parent = nullptr);
   ~Win32SerialPort() override;
 
-  void setCommPort(qint16 port) override;
   void setSettings(const QString& settings) override;
-  void setDTREnable(bool enable) override;
-  void setRTSEnable(bool enable) override;
-  void setRThreshold(qint16 threshold) override;
-  void setInputLen(qint16 length) override;
-  void setPortOpen(bool open) override;
   bool portOpen() const override;
   void output(const QByteArray& text) override;
-  QByteArray input() override;
-  int inBufferCount() const override;
-  int commEvent() const override;
-
-  QString devicePath() const override { return m_devicePath; }
 
 private:
-  void open();
-  void close();
+  void open() override;
+  void close() override;
   void applyLineSettings();  // the speed, 8N1, the modem lines and the time-outs
   void serveUntilStopped(void* handle, quint64 opening);
-  void received(quint64 opening, const QByteArray& text);
+  void receivedFor(quint64 opening, const QByteArray& text);
   void lost(quint64 opening);
-
-  PortLocator m_locator;
-  QString m_devicePath;
-  qint32 m_baudRate = 9600;
-  bool m_dtr = false;
-  bool m_rts = false;
-  int m_commEvent = 0;
-  ReceiveBuffer m_received;
 
   void* m_handle = nullptr;  // the open device; null when closed
   std::thread m_io;
