@@ -311,10 +311,9 @@ BENCHMARK(BM_OpenSaved)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetition
 namespace {
 
 int runOpenSavedChild(const QString& path) {
-  GrafData grafData;
   Charts charts;
   FileDialogs dialogs(path);
-  GraphView view(grafData, charts.screen, charts.print, dialogs);
+  GraphView view(charts.screen, charts.print, dialogs);
   QCoreApplication::processEvents();
   const double baseline = peakRssMb();
 
@@ -338,13 +337,12 @@ int runLiveRefreshChild(const QString& day, int lines, int periods) {
   const ProgramLocation location(dir.path(), QStringLiteral("Probe"));
   QDir().mkdir(location.logFolder());
   if (!QFile::copy(day, location.logFolder() + QStringLiteral("/240305.txt"))) return 1;
-  GrafData grafData;
   ChartWidget screen(ChartLook::screen());
   screen.resize(twips(19305), twips(8205));
   screen.show();
   PrintView print;
   FileDialogs dialogs{QString()};
-  GraphView view(grafData, screen, print.chtPrintGraf1(), dialogs);
+  GraphView view(screen, print.chtPrintGraf1(), dialogs);
   FixedClock clock;
   DailyLog log(location, clock);
   // The application's wiring of the daily log to the graph view.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/grafdata.h"
-
 #include <QString>
 #include <array>
 
@@ -22,12 +20,10 @@ struct BasicSettingsValues {
 // class is handed the fields it uses, not the whole.
 struct Module1 {
   qint16 STime = 0;           // sampling pause in seconds; 0 stops sampling (settings)
-  qint16 TimerCount = 0;      // ticks counted by the sampling cycle
   QString VremeAutoPrinta;    // time of the automatic print, "hh:mm", or empty for none
   std::array<QString, 5> LegendaGraf;  // legend text per graph window; only [1] is used
   QString Naziv1, Naziv2, Naziv3, Naziv4;  // the operator's labels of V01..V04
   QString IniPath;            // full path of the basic settings file
-  GrafData grafData;          // the rows of the log file read last
 
   BasicSettingsValues settingsValues() {
     return {STime, VremeAutoPrinta, LegendaGraf[1], Naziv1, Naziv2, Naziv3, Naziv4};

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-SamplingCycle::SamplingCycle(const qint16& sTime, qint16& timerCount, Timer& mainTimer, Clock& clock)
-    : m_sTime(sTime), m_timerCount(timerCount), m_mainTimer(mainTimer), m_clock(clock) {
+SamplingCycle::SamplingCycle(const qint16& sTime, Timer& mainTimer, Clock& clock)
+    : m_sTime(sTime), m_mainTimer(mainTimer), m_clock(clock) {
   connect(&m_mainTimer, &Timer::timeout, this, &SamplingCycle::tick);
 }
 

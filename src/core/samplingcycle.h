@@ -15,15 +15,16 @@
 // TimerCount is 16-bit: it never wraps but holds at 32767, where no request
 // matches. An STime above 32759 (only a hand-edited settings file gives one)
 // is taken as 32759 by the cycle, so the whole cycle fits the count; the
-// shared value and the status text keep what was read.
+// shared value and the status text keep what was read. The count is the
+// cycle's alone: it moves only on the cycle's ticks and its restart.
 class SamplingCycle : public QObject {
   Q_OBJECT
 public:
   static constexpr int LargestSTime = 32767 - 8;
 
-  // Runs tick() on each of the timer's ticks while it lives. sTime and
-  // timerCount are the shared STime and TimerCount.
-  SamplingCycle(const qint16& sTime, qint16& timerCount, Timer& mainTimer, Clock& clock);
+  // Runs tick() on each of the timer's ticks while it lives. sTime is the
+  // shared STime, which the settings write.
+  SamplingCycle(const qint16& sTime, Timer& mainTimer, Clock& clock);
 
   // The only starts and stops of MainTimer; each that changes whether it
   // runs emits runningChanged.
@@ -32,6 +33,7 @@ public:
   void stop();                 // menu Stop
   void restartFromSettings();  // LoadSettings: when STime > 0, V01 five ticks from now
   bool isRunning() const;
+  qint16 TimerCount() const { return m_timerCount; }
   // Seconds from one V01 request to the next: STime, then the 8 ticks of
   // the requests and the cycle's end.
   int periodSeconds() const { return cycleSTime() + 8; }
@@ -52,7 +54,7 @@ private:
   void startTimer();
 
   const qint16& m_sTime;
-  qint16& m_timerCount;
+  qint16 m_timerCount = 0;
   Timer& m_mainTimer;
   Clock& m_clock;
 };

@@ -8,7 +8,6 @@
 #include "graph/timestretches.h"
 
 #include <algorithm>
-#include <exception>
 #include <new>
 
 namespace {
@@ -16,18 +15,11 @@ const QString OpenTitle = QStringLiteral("Open");
 const QString OpenFilter = QStringLiteral("txt Files (*.txt)|*.txt");
 const QString PrintFilePrefix = QStringLiteral(" File:");
 
-// What a failed read says of the file.
-QString problemOf(const std::exception& failure) {
-  if (dynamic_cast<const GrafReadError*>(&failure)) return QString::fromUtf8(failure.what());
-  if (dynamic_cast<const std::bad_alloc*>(&failure)) return QStringLiteral("too big for the memory left");
-  return QStringLiteral("cannot be read");
-}
+const QString TooBig = QStringLiteral("too big for the memory left");
 }  // namespace
 
-GraphView::GraphView(GrafData& grafData, Chart& screen, Chart& print, Dialogs& dialogs,
-                     QObject* parent)
+GraphView::GraphView(Chart& screen, Chart& print, Dialogs& dialogs, QObject* parent)
     : QObject(parent),
-      m_grafData(grafData),
       m_screen(screen),
       m_print(print),
       m_dialogs(dialogs),
@@ -88,17 +80,23 @@ void GraphView::C_GrafUpisTrenutni() {
   refreshNow();
 }
 
+// Runs after every log line, inside the serial receive event: a file that
+// cannot be read now is read again after the next line, and no message box
+// may interrupt an unattended program; the strip tells.
 void GraphView::refreshNow() {
   try {
     LoadGraf();
-  } catch (const std::exception& failure) {
-    // Runs after every log line, inside the serial receive event: a file that
-    // cannot be read now is read again after the next line, and no message
-    // box may interrupt an unattended program; the strip tells.
-    emit fileUnreadable(m_labelGrafSet3, problemOf(failure));
-    if (m_loadedFile != m_labelGrafSet3) showEmpty();
+  } catch (const GrafReadError& failure) {
+    refreshFailed(QString::fromUtf8(failure.what()));
+  } catch (const std::bad_alloc&) {
+    refreshFailed(TooBig);
   }
   if (m_refreshTimer) m_refreshTimer->start();
+}
+
+void GraphView::refreshFailed(const QString& problem) {
+  emit fileUnreadable(m_labelGrafSet3, problem);
+  if (m_loadedFile != m_labelGrafSet3) showEmpty();
 }
 
 void GraphView::showEmpty() {
@@ -118,22 +116,25 @@ void GraphView::C_GrafUpias() {
   // Read before anything changes, so that a file that cannot be read leaves
   // the charts, the print view and the path shown as they were.
   GrafData data;
+  // Not a log, or too big for the memory left: either way the operator is
+  // told and the charts stay as they were.
   try {
     data = m_held.GetGraf1(fileName, m_colCount);
-  } catch (const std::exception& failure) {
-    // Not a log (GrafReadError), or too big for the memory left (bad_alloc):
-    // either way the operator is told and the charts stay as they were.
-    emit fileUnreadable(fileName, problemOf(failure));
+  } catch (const GrafReadError& failure) {
+    emit fileUnreadable(fileName, QString::fromUtf8(failure.what()));
+    return;
+  } catch (const std::bad_alloc&) {
+    emit fileUnreadable(fileName, TooBig);
     return;
   }
   m_grafData = data;
   setLabelGrafSet3(fileName);
   try {
     showLoaded(data);
-  } catch (const std::bad_alloc& failure) {
+  } catch (const std::bad_alloc&) {
     // The charts' points did not fit in the memory left: the operator is
     // told, as of a file that cannot be read.
-    emit fileUnreadable(fileName, problemOf(failure));
+    emit fileUnreadable(fileName, TooBig);
   }
 }
 

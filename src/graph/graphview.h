@@ -46,9 +46,11 @@ public:
   static constexpr int VScrollSmallStep = 1;
   static constexpr int VScrollInitialValue = 3;  // set by the creation step
 
-  // grafData is the shared GrafData, filled by every load.
-  GraphView(GrafData& grafData, Chart& screen, Chart& print, Dialogs& dialogs,
-            QObject* parent = nullptr);
+  GraphView(Chart& screen, Chart& print, Dialogs& dialogs, QObject* parent = nullptr);
+
+  // The rows of the file loaded last: what both charts were given and what
+  // the scroll window cuts from.
+  const GrafData& grafData() const { return m_grafData; }
 
   // Hidden labels of the window.
   const QString& LabelGrafSet2() const { return m_labelGrafSet2; }  // "4": the value columns
@@ -118,12 +120,13 @@ signals:
 
 private:
   void refreshNow();
+  void refreshFailed(const QString& problem);  // the strip told; a new file shows no rows
   void followRows();  // HScroll1's range after a load, a scroll or a new window size
   GrafData readShown();
   void showLoaded(const GrafData& data);
   void showEmpty();  // the charts of a file without rows
 
-  GrafData& m_grafData;
+  GrafData m_grafData;
   Chart& m_screen;
   Chart& m_print;
   Dialogs& m_dialogs;

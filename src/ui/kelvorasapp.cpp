@@ -33,7 +33,7 @@
 struct KelvorasApp::Graph {
   Graph(KelvorasApp& app, GraphWindow* graf1, Chart& printChart)
       : window(graf1),
-        view(app.m_state.grafData, window->chtGraf1(), printChart, *app.m_platform.dialogs) {
+        view(window->chtGraf1(), printChart, *app.m_platform.dialogs) {
     window->setView(view);
     view.setRefreshTimer(*app.m_platform.refreshTimer);
     view.setFileHoles(holes);
@@ -92,7 +92,7 @@ KelvorasApp::KelvorasApp(ProgramLocation location, const PlatformParts& given, Q
       m_location(std::move(location)),
       m_qt(m_location, given),
       m_platform(m_qt.parts()),
-      m_cycle(m_state.STime, m_state.TimerCount, *m_platform.mainTimer, *m_platform.clock),
+      m_cycle(m_state.STime, *m_platform.mainTimer, *m_platform.clock),
       m_basicSettings(m_state.settingsValues(), m_state.IniPath, m_location, m_cycle, *this),
       m_settingsEditor(m_state.settingsValues(), m_state.IniPath, m_basicSettings, m_cycle,
                        [this](bool enabled) { m_frmMain.setEnabled(enabled); }, *m_platform.dialogs),

@@ -64,7 +64,7 @@ protected:
   Module1 m_state;
   FakeTimer m_timer;
   FakeClock m_clock;
-  SamplingCycle m_cycle{m_state.STime, m_state.TimerCount, m_timer, m_clock};
+  SamplingCycle m_cycle{m_state.STime, m_timer, m_clock};
   RecordingTargets m_targets{m_timer};
   BasicSettings m_settings{m_state.settingsValues(), m_state.IniPath, ProgramLocation(m_dir.path(), "Probe"),
                            m_cycle, m_targets};
@@ -88,7 +88,7 @@ TEST_F(BasicSettingsTest, MissingFileGivesTheDefaultsAndV01FiveTicksLater) {
       DefaultLabelsHanded + " [timer on]",
   };
   EXPECT_EQ(m_targets.calls, expected);
-  EXPECT_EQ(m_state.TimerCount, 295);
+  EXPECT_EQ(m_cycle.TimerCount(), 295);
   while (ticks < 6) {
     ++ticks;
     m_timer.tick();
@@ -111,7 +111,7 @@ TEST_F(BasicSettingsTest, ReadsBothLines) {
   EXPECT_EQ(m_state.VremeAutoPrinta, "07:30");
   EXPECT_EQ(m_state.LegendaGraf[1], "Two\r\nlines");
   EXPECT_EQ(m_targets.calls.last(), "labels: T1|T2|T3|T4 [timer on]");
-  EXPECT_EQ(m_state.TimerCount, 5);
+  EXPECT_EQ(m_cycle.TimerCount(), 5);
 }
 
 // As an older Windows editor saves the file: its first item is still STime,
@@ -129,13 +129,13 @@ TEST_F(BasicSettingsTest, AByteOrderMarkAtTheStartIsPassedOverAndNotWrittenBack)
 
 TEST_F(BasicSettingsTest, AFirstItemThatIsNoNumberLeavesSamplingStopped) {
   put("abc,\"07:30\",\"L\"\r\n\"T1\",\"T2\",\"T3\",\"T4\"\r\n");
-  m_state.TimerCount = 3;
+  for (int n = 0; n < 3; ++n) m_cycle.tick();
   m_settings.LoadSettings();
   EXPECT_EQ(m_state.STime, 0);
   EXPECT_EQ(m_state.VremeAutoPrinta, "07:30");
   EXPECT_EQ(m_state.LegendaGraf[1], "L");
   EXPECT_EQ(m_targets.calls.last(), "labels: T1|T2|T3|T4 [timer off]");
-  EXPECT_EQ(m_state.TimerCount, 3);
+  EXPECT_EQ(m_cycle.TimerCount(), 3);
 }
 
 struct UnreadableCase {
@@ -321,11 +321,11 @@ TEST_F(BasicSettingsTest, ASaveThenLoadRestartsOnlyWithSampling) {
   EXPECT_FALSE(m_cycle.isRunning());
 
   m_state.STime = 10;
-  m_state.TimerCount = 250;
+  ASSERT_NE(m_cycle.TimerCount(), 5);
   ASSERT_TRUE(m_settings.SaveSettings());
   m_settings.LoadSettings();
   EXPECT_TRUE(m_cycle.isRunning());
-  EXPECT_EQ(m_state.TimerCount, 5);
+  EXPECT_EQ(m_cycle.TimerCount(), 5);
 }
 
 #ifndef Q_OS_WIN

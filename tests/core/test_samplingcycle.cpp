@@ -35,10 +35,18 @@ protected:
     return seen;
   }
 
+  // Ticks the cycle itself until its count is `count`, and forgets what
+  // those ticks did: the count moves only on the cycle's own ticks.
+  void tickTo(int count) {
+    for (int n = 0; n < 40000 && m_cycle.TimerCount() != count; ++n) m_cycle.tick();
+    ASSERT_EQ(m_cycle.TimerCount(), count);
+    m_events.clear();
+  }
+
   Module1 m_state;
   FakeTimer m_timer;
   FakeClock m_clock{QDateTime(QDate(2024, 3, 5), QTime(23, 55, 30))};
-  SamplingCycle m_cycle{m_state.STime, m_state.TimerCount, m_timer, m_clock};
+  SamplingCycle m_cycle{m_state.STime, m_timer, m_clock};
   QString m_status;
   QStringList m_events;
 };
@@ -64,20 +72,20 @@ TEST_F(SamplingCycleTest, RequestsTwoTicksApartThenChecksPrintAndStartsAgain) {
       "tick 13: outputs on", "tick 23: outputs off", "tick 23: V01",
   };
   EXPECT_EQ(run(23), expected);
-  EXPECT_EQ(m_state.TimerCount, 10);
+  EXPECT_EQ(m_cycle.TimerCount(), 10);
 }
 
 TEST_F(SamplingCycleTest, PrintCheckComesBeforeTheResetWithTheTimeOfTheTicksStart) {
   m_state.STime = 10;
-  m_state.TimerCount = 17;
+  tickTo(17);
   m_timer.start();
   int countAtCheck = -1;
-  QObject::connect(&m_cycle, &SamplingCycle::cycleEnded, [&] { countAtCheck = m_state.TimerCount; });
+  QObject::connect(&m_cycle, &SamplingCycle::cycleEnded, [&] { countAtCheck = m_cycle.TimerCount(); });
   // Every reading of the clock moves it on a minute: only the first one counts.
   m_clock.setOnRead([this] { m_clock.advanceSeconds(60); });
   EXPECT_EQ(run(1), (QStringList{"tick 1: print check 23:55", "tick 1: outputs on"}));
   EXPECT_EQ(countAtCheck, 18);
-  EXPECT_EQ(m_state.TimerCount, 0);
+  EXPECT_EQ(m_cycle.TimerCount(), 0);
 }
 
 TEST_F(SamplingCycleTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
@@ -89,14 +97,14 @@ TEST_F(SamplingCycleTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
   m_events.clear();
   m_cycle.stop();
   EXPECT_TRUE(run(20).isEmpty());
-  EXPECT_EQ(m_state.TimerCount, 11);
+  EXPECT_EQ(m_cycle.TimerCount(), 11);
 
   const int startsBefore = m_timer.starts();
   m_cycle.start();
   m_cycle.start();
   EXPECT_EQ(m_timer.starts(), startsBefore + 1);
   EXPECT_TRUE(m_events.isEmpty());
-  EXPECT_EQ(m_state.TimerCount, 11);
+  EXPECT_EQ(m_cycle.TimerCount(), 11);
   // It resumes where it stopped: V02 is due at count 12.
   EXPECT_EQ(run(2), (QStringList{"tick 1: V02"}));
 }
@@ -145,7 +153,7 @@ TEST_F(SamplingCycleTest, OutputsStayOffAfterAStopUntilACycleReachesItsEnd) {
 
 TEST_F(SamplingCycleTest, RestartFromSettingsPutsV01FiveTicksAheadWhateverTheCount) {
   m_state.STime = 10;
-  m_state.TimerCount = 3;
+  tickTo(3);
   m_timer.start();
   run(2);
   m_cycle.restartFromSettings();
@@ -157,10 +165,10 @@ TEST_F(SamplingCycleTest, RestartFromSettingsWithoutSamplingLeavesEverythingAlon
   for (const qint16 sTime : {qint16(0), qint16(-5)}) {
     SCOPED_TRACE(sTime);
     m_state.STime = sTime;
-    m_state.TimerCount = 7;
+    tickTo(7);
     m_cycle.restartFromSettings();
     EXPECT_FALSE(m_cycle.isRunning());
-    EXPECT_EQ(m_state.TimerCount, 7);
+    EXPECT_EQ(m_cycle.TimerCount(), 7);
   }
 }
 
@@ -178,29 +186,34 @@ TEST_F(SamplingCycleTest, STimeZeroStartedByHandRunsEveryEightTicksWithoutV01) {
 TEST_F(SamplingCycleTest, ACycleThatIsGoneNoLongerHearsTheTimer) {
   m_timer.start();
   Module1 otherState;
-  auto other = std::make_unique<SamplingCycle>(otherState.STime, otherState.TimerCount, m_timer, m_clock);
+  auto other = std::make_unique<SamplingCycle>(otherState.STime, m_timer, m_clock);
   m_timer.tick();
-  EXPECT_EQ(m_state.TimerCount, 1);
-  EXPECT_EQ(otherState.TimerCount, 1);
+  EXPECT_EQ(m_cycle.TimerCount(), 1);
+  EXPECT_EQ(other->TimerCount(), 1);
 
+  // A tick that still reached the destroyed cycle would write its freed
+  // count: the sanitized run reports that as a use after free.
   other.reset();
   m_timer.tick();
-  EXPECT_EQ(m_state.TimerCount, 2);
-  EXPECT_EQ(otherState.TimerCount, 1);
+  EXPECT_EQ(m_cycle.TimerCount(), 2);
 }
 
 TEST_F(SamplingCycleTest, TheCountHoldsAtTheTopOfItsRange) {
-  m_state.TimerCount = 32765;
+  // Only an STime at the top of its range lets the ticks reach the count's
+  // top; a smaller STime then leaves the count past every request.
+  m_state.STime = 32767;
+  tickTo(32765);
+  m_state.STime = 0;
   m_cycle.start();
   EXPECT_TRUE(run(4).isEmpty());
-  EXPECT_EQ(m_state.TimerCount, 32767);
+  EXPECT_EQ(m_cycle.TimerCount(), 32767);
   EXPECT_EQ(m_status, "STime:0  Timer:32767");
 }
 
 TEST_F(SamplingCycleTest, AnSTimeBeyondTheCountsRangeRunsAsTheLargestThatFits) {
   m_state.STime = 32767;
   m_cycle.restartFromSettings();
-  EXPECT_EQ(m_state.TimerCount, SamplingCycle::LargestSTime - 5);
+  EXPECT_EQ(m_cycle.TimerCount(), SamplingCycle::LargestSTime - 5);
   const QStringList expected = {
       "tick 5: outputs off", "tick 5: V01",  "tick 7: V02",
       "tick 9: V03",         "tick 11: V04", "tick 13: print check 23:55",
@@ -208,14 +221,14 @@ TEST_F(SamplingCycleTest, AnSTimeBeyondTheCountsRangeRunsAsTheLargestThatFits) {
   };
   EXPECT_EQ(run(13), expected);
   EXPECT_EQ(m_state.STime, 32767);
-  EXPECT_EQ(m_state.TimerCount, 0);
+  EXPECT_EQ(m_cycle.TimerCount(), 0);
   run(1);
   EXPECT_EQ(m_status, "STime:32767  Timer:1");
 }
 
 TEST_F(SamplingCycleTest, ATickNestedInThePrintCheckOnlyShowsTheCount) {
   m_state.STime = 10;
-  m_state.TimerCount = 17;
+  tickTo(17);
   m_timer.start();
   QStringList statuses;
   QObject::connect(&m_cycle, &SamplingCycle::statusTextChanged, [&](const QString& t) { statuses.append(t); });
@@ -225,7 +238,7 @@ TEST_F(SamplingCycleTest, ATickNestedInThePrintCheckOnlyShowsTheCount) {
   });
   EXPECT_EQ(run(1), (QStringList{"tick 1: print check 23:55", "tick 1: outputs on"}));
   EXPECT_EQ(statuses, (QStringList{"STime:10  Timer:18", "STime:10  Timer:19"}));
-  EXPECT_EQ(m_state.TimerCount, 0);
+  EXPECT_EQ(m_cycle.TimerCount(), 0);
 }
 
 }  // namespace

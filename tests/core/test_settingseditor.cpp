@@ -29,7 +29,7 @@ protected:
   FakeDialogs dialogs;
   QList<bool> enableCalls;
   FakeClock clock;
-  SamplingCycle cycle{module.STime, module.TimerCount, mainTimer, clock};
+  SamplingCycle cycle{module.STime, mainTimer, clock};
   SettingsEditor editor{module.settingsValues(), module.IniPath, store, cycle,
                         [this](bool on) { enableCalls.append(on); }, dialogs};
 };
@@ -193,8 +193,8 @@ TEST_F(SettingsEditorTest, TheCloseBoxRestartsSamplingAndStoresNothing) {
     if (c.running) timer.start();
     enableCalls.clear();
     module.STime = c.sTime;
-    module.TimerCount = 42;
-    SamplingCycle closingCycle(module.STime, module.TimerCount, timer, clock);
+    SamplingCycle closingCycle(module.STime, timer, clock);
+    for (int n = 0; n < 5; ++n) closingCycle.tick();  // a count the close box must keep
     SettingsEditor closing(module.settingsValues(), module.IniPath, store, closingCycle,
                            [this](bool on) { enableCalls.append(on); }, dialogs);
     SettingsFields fields = closing.load();
@@ -205,7 +205,7 @@ TEST_F(SettingsEditorTest, TheCloseBoxRestartsSamplingAndStoresNothing) {
 
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.starts(), c.startsAfter);
-    EXPECT_EQ(module.TimerCount, 42);
+    EXPECT_EQ(closingCycle.TimerCount(), 5);
     EXPECT_EQ(sharedState(), before);
     EXPECT_EQ(enableCalls, (QList<bool>{false, true}));
     EXPECT_TRUE(store.calls.isEmpty());

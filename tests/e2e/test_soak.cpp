@@ -209,7 +209,7 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
   EXPECT_FALSE(timerCom.isActive());
   // What the panel window shows after the last period.
   EXPECT_EQ(shown("lblPoruka"), QStringLiteral("Waiting for comm..."));
-  EXPECT_EQ(shown("lblZaTimer"), QStringLiteral("STime:10  Timer:%1").arg(program.app().state().TimerCount));
+  EXPECT_EQ(shown("lblZaTimer"), QStringLiteral("STime:10  Timer:%1").arg(program.app().cycle().TimerCount()));
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
     EXPECT_NE(program.app().panelLink().readout(k), QStringLiteral("--"));

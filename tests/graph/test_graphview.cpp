@@ -51,11 +51,10 @@ protected:
   }
 
   QTemporaryDir m_dir;
-  GrafData m_grafData;  // the shared GrafData
   FakeChart m_screen;
   FakeChart m_print;
   FakeDialogs m_dialogs;
-  GraphView m_view{m_grafData, m_screen, m_print, m_dialogs};
+  GraphView m_view{m_screen, m_print, m_dialogs};
 };
 
 // A load fills both charts from two reads of the file and names it in the
@@ -73,7 +72,7 @@ TEST_F(GraphViewTest, LiveRefreshLoadsBothCharts) {
   EXPECT_EQ(m_print.rowCount(), 6);
   EXPECT_EQ(m_view.GrafRows(), 6);
   EXPECT_EQ(m_screen.data(), m_print.data());
-  EXPECT_EQ(m_grafData, m_screen.data());
+  EXPECT_EQ(m_view.grafData(), m_screen.data());
   EXPECT_EQ(m_screen.labels()[4], rowLabel(4));
   ASSERT_EQ(printLabel.size(), 1);
   EXPECT_EQ(printLabel[0][0].toString(), " File:" + path);
@@ -249,7 +248,7 @@ TEST_F(GraphViewTest, AFileShowsItsOwnRowsFromItsFirstLine) {
       EXPECT_EQ(m_screen.rowCount(), c.rows);
       EXPECT_EQ(m_print.rowCount(), c.rows);
       EXPECT_EQ(m_view.GrafRows(), c.rows);
-      EXPECT_EQ(m_screen.data(), m_grafData);
+      EXPECT_EQ(m_screen.data(), m_view.grafData());
       if (c.rows > 0) {
         EXPECT_EQ(m_screen.labels()[0], rowLabel(0));
       }
@@ -284,7 +283,7 @@ TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
     EXPECT_EQ(m_view.LabelGrafSet3(), today);
     EXPECT_EQ(m_screen.dataSets, 1);
     EXPECT_EQ(m_print.dataSets, 1);
-    EXPECT_EQ(m_grafData.rowCount(), 5);
+    EXPECT_EQ(m_view.grafData().rowCount(), 5);
     EXPECT_EQ(printLabel.size(), 0);
   }
 }
@@ -547,7 +546,7 @@ protected:
     const GrafData first = HeldDay().GetGraf1(dayFile(), 4);
     EXPECT_EQ(m_screen.data(), first) << "screen";
     EXPECT_EQ(m_print.data(), HeldDay().GetGraf1(dayFile(), 4)) << "page";
-    EXPECT_EQ(m_grafData, first);
+    EXPECT_EQ(m_view.grafData(), first);
     const std::optional<FileIdentity> version = identityOf(nativePath(dayFile()));
     ASSERT_TRUE(version.has_value());
     const std::optional<GrafData> web = m_view.shownRows().rowsOf(*version, 4);

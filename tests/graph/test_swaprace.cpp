@@ -104,11 +104,10 @@ TEST(SwapRace, NoRefreshWaitsOnAPipeSwappedInForTodaysFile) {
   const ProgramLocation location{dir.path(), QStringLiteral("Probe")};
   FakeClock clock;
   DailyLog log{location, clock};
-  GrafData grafData;
   FakeChart screen;
   FakeChart print;
   FakeDialogs dialogs;
-  GraphView view{grafData, screen, print, dialogs};
+  GraphView view{screen, print, dialogs};
   QObject::connect(&log, &DailyLog::logWritten, &view, &GraphView::followLog);
   QSignalSpy unreadable(&view, &GraphView::fileUnreadable);
   QSignalSpy loaded(&view, &GraphView::printFileLabelChanged);

@@ -56,11 +56,10 @@ protected:
   }
 
   QTemporaryDir m_dir;
-  GrafData m_grafData;  // the shared GrafData
   FakeDialogs m_dialogs;
   ChartWidget m_printChart{ChartLook::print()};
   GraphWindow m_window;
-  GraphView m_view{m_grafData, m_window.chtGraf1(), m_printChart, m_dialogs};
+  GraphView m_view{m_window.chtGraf1(), m_printChart, m_dialogs};
 };
 
 TEST_F(GraphWindowTest, Layout) {

@@ -94,17 +94,17 @@ protected:
   int pages() const { return m_printer.pages; }
   QString logFolder() const { return location().logFolder(); }
 
-  // One whole sampling cycle through the cycle's own ticks: with STime 1 the
-  // requests come at the ticks 1, 3, 5 and 7 and the cycle ends at tick 9.
+  // One whole sampling cycle through the cycle's own ticks: the requests come
+  // at the ticks 1, 3, 5 and 7 and the cycle ends at tick 9.
   // MainTimer is stopped first, so that only these ticks count.
   void runOneCycle() {
     app().cycle().stop();
     QSignalSpy ends(&app().cycle(), &SamplingCycle::cycleEnded);
-    app().state().STime = 1;
-    app().state().TimerCount = 0;
+    // STime one past the count puts the cycle's V01 on its next tick.
+    app().state().STime = qint16(app().cycle().TimerCount() + 1);
     for (int i = 0; i < 9; ++i) app().cycle().tick();
     ASSERT_EQ(ends.size(), 1);
-    ASSERT_EQ(app().state().TimerCount, 0) << "the cycle end starts the count again";
+    ASSERT_EQ(app().cycle().TimerCount(), 0) << "the cycle end starts the count again";
   }
 
   FakeClock m_clock;  // the program's clock where a test gives it
@@ -224,7 +224,7 @@ TEST_P(AppStartUp, FillsTheWindowsFromTheBasicSettings) {
   EXPECT_EQ(child<QPlainTextEdit>("txtLegendaGraf")->toPlainText(), c.legend);
   EXPECT_EQ(printViewText("txtLegendaPrintGrafa"), c.legend);
   EXPECT_EQ(app().cycle().isRunning(), c.sampling);
-  EXPECT_EQ(app().state().TimerCount, c.timerCount);
+  EXPECT_EQ(app().cycle().TimerCount(), c.timerCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -259,10 +259,10 @@ TEST_F(KelvorasAppTest, StartAndStopChangeOnlyWhetherTheTimerRuns) {
     SCOPED_TRACE(c.name);
     if (c.runningBefore) app().cycle().start();
     else app().cycle().stop();
-    const qint16 count = app().state().TimerCount;
+    const qint16 count = app().cycle().TimerCount();
     trigger(c.item);
     EXPECT_EQ(app().cycle().isRunning(), c.runningAfter);
-    EXPECT_EQ(app().state().TimerCount, count);
+    EXPECT_EQ(app().cycle().TimerCount(), count);
     EXPECT_EQ(app().state().STime, 300);
     EXPECT_TRUE(frame().isEnabled());
     EXPECT_EQ(settingsWindow(), nullptr);
@@ -317,7 +317,7 @@ TEST_P(AppSaveClose, WritesTheFileAppliesItAndKeepsTheWindowForTheNextOpening) {
   EXPECT_FALSE(settingsWindow()->isVisible());
   EXPECT_TRUE(frame().isEnabled());
   EXPECT_TRUE(app().cycle().isRunning());
-  EXPECT_EQ(app().state().TimerCount, c.shownSTime - 5) << "the first request five ticks from now";
+  EXPECT_EQ(app().cycle().TimerCount(), c.shownSTime - 5) << "the first request five ticks from now";
   EXPECT_EQ(child<QLabel>("lblNaziv2")->text(), QStringLiteral("T2"));
   EXPECT_EQ(child<QPlainTextEdit>("txtLegendaGraf")->toPlainText(), QStringLiteral("New legend"));
   EXPECT_EQ(printViewText("txtLegendaPrintGrafa"), QStringLiteral("New legend"));
@@ -352,14 +352,14 @@ TEST_F(KelvorasAppTest, CloseBoxLeavesTheSettingsAndDestroysTheWindow) {
   ASSERT_NE(window, nullptr);
   setting<QLineEdit>("txtNaziv1")->setText("Changed");
   setting<QLineEdit>("txtVremeAutoPrinta")->setText("11:11");
-  const qint16 count = app().state().TimerCount;
+  const qint16 count = app().cycle().TimerCount();
   window->close();
   flushDeletes();
 
   EXPECT_TRUE(window.isNull());
   EXPECT_TRUE(frame().isEnabled());
   EXPECT_TRUE(app().cycle().isRunning());
-  EXPECT_EQ(app().state().TimerCount, count) << "the count goes on from where it stopped";
+  EXPECT_EQ(app().cycle().TimerCount(), count) << "the count goes on from where it stopped";
   EXPECT_FALSE(QFileInfo::exists(path("Probe.ini")));
   EXPECT_EQ(app().state().Naziv1, DefaultLabels[0]);
   EXPECT_EQ(app().state().VremeAutoPrinta, QString());
@@ -548,7 +548,7 @@ TEST_P(AppRequest, ReopensALostPortBeforeTheRequest) {
   m_port.failOpen = !c.deviceBack;
 
   if (c.by == RequestBy::Cycle) {
-    app().state().TimerCount = qint16(app().state().STime + 1);
+    app().state().STime = qint16(app().cycle().TimerCount() - 1);
     m_mainTimer.tick();  // the count STime + 2: V02
   } else {
     auto* button = child<QPushButton>("cmdV02");
@@ -633,7 +633,7 @@ TEST_F(AppOnFakes, TheStatusStripExplainsARefusedDeviceAndTellsTheLastReading) {
   other.deviceNumber = 99;
   m_portInfo.device = other;
   m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 1, 0)));
-  app().state().TimerCount = qint16(app().state().STime + 1);
+  app().state().STime = qint16(app().cycle().TimerCount() - 1);
   m_mainTimer.tick();  // V02's request looks behind the name
   EXPECT_EQ(strip(), "COM1 now names another device, not the panel's; Settings > Panel1 > Save-Close takes it"
                      "   |   Last reading 10:00:30, 30 s ago   |   " + graph);
@@ -929,8 +929,8 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
   } periods[] = {{"first period: its row and the empty row", 2}, {"second period: two rows and the empty row", 3}};
   for (int p = 0; p < 2; ++p) {
     SCOPED_TRACE(periods[p].name);
-    app().state().STime = 1;
-    app().state().TimerCount = 0;
+    // STime one past the count puts the cycle's V01 on its next tick.
+    app().state().STime = qint16(app().cycle().TimerCount() + 1);
     // The requests go out at the ticks 1, 3, 5 and 7; each reply is handled
     // before the next tick.
     for (int k = 1; k <= 4; ++k) {
@@ -941,7 +941,7 @@ TEST_F(KelvorasAppTest, CyclesAgainstTheSimulatedPanelReachReadoutsLogAndCharts)
           << poruka().toStdString();
     }
     for (int i = 0; i < 2; ++i) app().cycle().tick();
-    EXPECT_EQ(app().state().TimerCount, 0);
+    EXPECT_EQ(app().cycle().TimerCount(), 0);
 
     QFile log(dayFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

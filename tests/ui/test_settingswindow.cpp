@@ -68,7 +68,7 @@ protected:
   bool mainEnabled = true;
   int disables = 0;
   FakeClock clock;
-  SamplingCycle cycle{module.STime, module.TimerCount, mainTimer, clock};
+  SamplingCycle cycle{module.STime, mainTimer, clock};
   SettingsEditor editor{module.settingsValues(), module.IniPath, store, cycle,
                         [this](bool on) {
                           mainEnabled = on;

@@ -60,7 +60,7 @@ protected:
   FakePause pause;
   PanelLink link{port, timerCom};
   PanelSetup setup{link, port, portInfo, pause, location.panelIniPath()};
-  SamplingCycle cycle{state.STime, state.TimerCount, mainTimer, clock};
+  SamplingCycle cycle{state.STime, mainTimer, clock};
   DailyLog log{location, clock};
   NoTargets targets;
   BasicSettings settings{state.settingsValues(), state.IniPath, location, cycle, targets};
