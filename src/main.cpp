@@ -1,6 +1,6 @@
 #include "platform/runningprogram.h"
 #include "platform/stopsignals.h"
-#include "ui/kelvorasapp.h"
+#include "app/kelvorasapp.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -13,7 +13,7 @@
 #include "core/programlocation.h"
 #include "platform/platformparts.h"
 #include "testsupport/waituntil.h"
-#include "ui/kelvorasapp.h"
+#include "app/kelvorasapp.h"
 
 #include <QAction>
 #include <QApplication>

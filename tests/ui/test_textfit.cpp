@@ -6,7 +6,7 @@
 // that would be cut.
 #include "testsupport/fakes.h"
 #include "ui/captionframe.h"
-#include "ui/runningapp.h"
+#include "testsupport/runningapp.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "panel/panellink.h"
 #include "panel/panelsetup.h"
 #include "testsupport/fakes.h"
-#include "ui/webside.h"
+#include "app/webside.h"
 
 #include <QFile>
 #include <QTcpServer>

@@ -4,7 +4,7 @@
 #include "testsupport/files.h"
 #include "testsupport/programfixture.h"
 #include "testsupport/settingsfiles.h"
-#include "ui/webside.h"
+#include "app/webside.h"
 #include "testsupport/httpexchange.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/webside.h"
+#include "app/webside.h"
 
 #include "core/clock.h"
 #include "core/samplingcycle.h"

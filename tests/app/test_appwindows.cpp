@@ -2,7 +2,7 @@
 // stays above the frame it holds disabled, gets the input back after its
 // warning box, and the frame's close box brings it forward instead of ending
 // the program; the status strip says while sampling is stopped.
-#include "ui/runningapp.h"
+#include "testsupport/runningapp.h"
 
 #include <QCloseEvent>
 #include <QLabel>

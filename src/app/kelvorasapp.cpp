@@ -1,4 +1,4 @@
-#include "ui/kelvorasapp.h"
+#include "app/kelvorasapp.h"
 
 #include "core/recordfilewriter.h"
 #include "graph/dailylog.h"
@@ -15,7 +15,7 @@
 #include "ui/printview.h"
 #include "ui/settingswindow.h"
 #if KELVORAS_WEB_VIEW
-#include "ui/webside.h"
+#include "app/webside.h"
 #else
 #include "durable/nativepath.h"
 #include "durable/wholefile.h"

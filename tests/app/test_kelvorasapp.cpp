@@ -19,7 +19,7 @@
 #include "testsupport/settingsfiles.h"
 #include "testsupport/waituntil.h"
 #include "platform/bgr.h"
-#include "ui/kelvorasapp.h"
+#include "app/kelvorasapp.h"
 #include "ui/twips.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "testsupport/fakes.h"
 #include "testsupport/files.h"
 #include "ui/printview.h"
-#include "ui/runningapp.h"
+#include "testsupport/runningapp.h"
 
 #include <QLabel>
 #include <QMenu>
