@@ -94,7 +94,8 @@ TEST_F(ClosingInAPause, ThePauseEndsAsClosingAndSoDoesEveryLaterOne) {
 TEST_F(ClosingInAPause, APrintJobClosedInItsPausePrintsNoPage) {
   QStringList events;
   FakePrintView view(events);
-  FakePagePrinter printer(events, view);
+  FakePagePrinter printer;
+  PrintedPages printed(events, view, printer);
   FakeClock clock;
   QtEventPause pause;
   PrintJob job(view, printer, clock, pause);
@@ -107,7 +108,7 @@ TEST_F(ClosingInAPause, APrintJobClosedInItsPausePrintsNoPage) {
                           }));
   EXPECT_EQ(outcome, PrintJob::Outcome::Closing);
   EXPECT_FALSE(events.contains(QStringLiteral("print"))) << events.join(' ').toStdString();
-  EXPECT_TRUE(printer.printedHeaders.isEmpty());
+  EXPECT_TRUE(printed.headers.isEmpty());
   EXPECT_FALSE(job.isRunning());
 }
 
