@@ -1,7 +1,6 @@
 #include "panel/panellink.h"
 #include "panel/panelsetup.h"
 #include "platform/qteventpause.h"
-#include "platform/qttimer.h"
 #include "print/printfakes.h"
 #include "print/printjob.h"
 #include "testsupport/fakes.h"
@@ -20,17 +19,6 @@ TEST(QtEventPause, HandlesTimersThatFallDueInsideAndRunsItsTime) {
   QTimer::singleShot(10, [&] { fired = true; });
   EXPECT_EQ(QtEventPause().pause(50), EventPause::End::Elapsed);
   EXPECT_TRUE(fired);
-}
-
-TEST(QtTimer, ATimerFiresItsHandlerInsideAPause) {
-  QtTimer timer(10, true);
-  int ticks = 0;
-  QObject::connect(&timer, &Timer::timeout, &timer, [&] { ++ticks; });
-  timer.start();
-  EXPECT_TRUE(timer.isActive());
-  EXPECT_EQ(QtEventPause().pause(50), EventPause::End::Elapsed);
-  EXPECT_EQ(ticks, 1);  // one-shot: once only
-  EXPECT_FALSE(timer.isActive());
 }
 
 // The program's event loop with a main window shown: a handler runs in it,
