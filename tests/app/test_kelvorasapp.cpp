@@ -2,7 +2,7 @@
 // that start-up creates and places, the menus, the prints that a cycle end
 // or the operator asks for, and the connections between windows, logic and
 // platform. Its boxes and file dialogs are answered by FakeDialogs and its
-// pages go to CountingPagePrinter, so no test ever prints on a printer of the
+// pages go to FakePagePrinter, so no test ever prints on a printer of the
 // machine. The port COM1 is a link to a device that does not exist, so
 // opening it fails as for an unplugged panel, unless the simulated panel is
 // linked there; tests of the wiring give a FakeSerialPort, a fake clock and
@@ -110,7 +110,7 @@ protected:
   FakeClock m_clock;  // the program's clock where a test gives it
   FakeTimer m_heldTimer;  // a MainTimer that never fires, where a test ticks the cycle itself
   FakeDialogs m_dialogs;
-  CountingPagePrinter m_printer;
+  FakePagePrinter m_printer;
   PlatformParts m_given{.dialogs = &m_dialogs, .pagePrinter = &m_printer};
 };
 
@@ -734,7 +734,7 @@ protected:
   AppPrintTest() {
     m_clock.set(QDateTime(QDate(2024, 3, 5), QTime(10, 0, 12)));
     m_given.clock = &m_clock;
-    m_printer.onPrint = [this] {
+    m_printer.onPrint = [this](const QDateTime&) {
       m_printed.push_back({printView()->isVisible(), printViewText("Label1")});
     };
   }

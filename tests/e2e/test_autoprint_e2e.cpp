@@ -37,9 +37,9 @@ TEST(AutomaticPrint, FirstCycleEndPrintsOnePageAndLaterOnesNone) {
   ASSERT_TRUE(run.startPanel());
 
   FakeDialogs dialogs;
-  CountingPagePrinter printer;
+  FakePagePrinter printer;
   std::vector<PrintedPage> printed;
-  printer.onPrint = [&] {
+  printer.onPrint = [&](const QDateTime&) {
     printed.push_back({printView()->isVisible(), printViewText("Label1"), printViewText("Label2"),
                        printViewText("txtLegendaPrintGrafa"), run.wire("RX").size(), run.logBytes()});
   };

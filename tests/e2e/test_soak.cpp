@@ -156,7 +156,7 @@ protected:
   FakePause pause;
   FakePortInfo portInfo;
   FakeDialogs dialogs;
-  CountingPagePrinter printer;
+  FakePagePrinter printer;
   ProgramFixture program{folder.path()};  // after its folder and parts: it ends first
   ChartWidget* screenChart = nullptr;
   ChartWidget* printChart = nullptr;
@@ -179,7 +179,7 @@ TEST_F(Soak, ThirtyDaysOfTenSecondPeriodsLogEveryPeriodOnceInOrder) {
     }
   });
   int printedInPeriod = -1;
-  printer.onPrint = [&] { printedInPeriod = panel.period(); };
+  printer.onPrint = [&](const QDateTime&) { printedInPeriod = panel.period(); };
   GraphView& graph = program.app().graphView();
   const QString missingFile = folder.filePath(QStringLiteral("unshown/none.txt"));
   QObject::connect(&graph, &GraphView::fileLabelsChanged, &graph, [&] {

@@ -49,7 +49,7 @@ void expectRows(const GrafData& data, std::initializer_list<Row> rows) {
   for (int c = 1; c <= ColCount; ++c) EXPECT_FALSE(data.hasValue(last, c));
 }
 
-class LogReaderTest : public ::testing::Test {
+class CAutoData4PTest : public ::testing::Test {
 protected:
   QString write(const QByteArray& bytes, const QString& name = QStringLiteral("240305.txt")) {
     const QString path = m_dir.filePath(name);
@@ -68,7 +68,7 @@ protected:
 };
 
 // n lines give n + 1 rows: lines 1..n and the empty row.
-TEST_F(LogReaderTest, EveryLineGivesARow) {
+TEST_F(CAutoData4PTest, EveryLineGivesARow) {
   const struct {
     const char* name;
     int lines;
@@ -91,14 +91,14 @@ TEST_F(LogReaderTest, EveryLineGivesARow) {
   }
 }
 
-TEST_F(LogReaderTest, TwoLinesGiveBothAndTheEmptyRow) {
+TEST_F(CAutoData4PTest, TwoLinesGiveBothAndTheEmptyRow) {
   const GrafData rows = load(write("\"08:14\",1,2,3,4\r\n\"08:15\",21.5,22.75,0,19.25\r\n"));
   expectRows(rows, {{"08:14", {1, 2, 3, 4}}, {"08:15", {21.5f, 22.75f, 0.0f, 19.25f}}});
 }
 
 // A file without data rows gives the empty matrix, whatever the matrix held
 // before: never the rows of another file (yesterday's) under its name.
-TEST_F(LogReaderTest, FileWithoutDataRowsGivesTheEmptyMatrix) {
+TEST_F(CAutoData4PTest, FileWithoutDataRowsGivesTheEmptyMatrix) {
   const struct {
     const char* name;
     QByteArray bytes;
@@ -117,7 +117,7 @@ TEST_F(LogReaderTest, FileWithoutDataRowsGivesTheEmptyMatrix) {
   }
 }
 
-TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
+TEST_F(CAutoData4PTest, TwoReadsOfOneFileAreEqual) {
   const QString path = write(logLines(100));
   const GrafData first = load(path);
   const GrafData second = load(path);
@@ -127,7 +127,7 @@ TEST_F(LogReaderTest, TwoReadsOfOneFileAreEqual) {
 
 // Field 0 loses its quotes; a comma between them belongs to it; fields after
 // the fourth value are ignored; zeros stay numbers; empty fields are gaps.
-TEST_F(LogReaderTest, FieldsOfARecordLine) {
+TEST_F(CAutoData4PTest, FieldsOfARecordLine) {
   const GrafData rows = load(write("\"Time\",\"V01\",\"V02\",\"V03\",\"V04\"\r\n"
                                    "\"08:15\",0,0,0,0\r\n"
                                    "\"a,b\",1,2,3,4\r\n"
@@ -145,7 +145,7 @@ TEST_F(LogReaderTest, FieldsOfARecordLine) {
 
 // Numbers as a record file writes them, and the rarer forms another tool may
 // write, read to the nearest single.
-TEST_F(LogReaderTest, NumbersReadToTheNearestSingle) {
+TEST_F(CAutoData4PTest, NumbersReadToTheNearestSingle) {
   const struct {
     const char* text;
     float value;
@@ -171,7 +171,7 @@ TEST_F(LogReaderTest, NumbersReadToTheNearestSingle) {
 }
 
 // Lines that are not record lines are passed over and the rest is shown.
-TEST_F(LogReaderTest, LinesThatAreNotRecordLinesArePassedOver) {
+TEST_F(CAutoData4PTest, LinesThatAreNotRecordLinesArePassedOver) {
   const struct {
     const char* name;
     QByteArray line;
@@ -196,7 +196,7 @@ TEST_F(LogReaderTest, LinesThatAreNotRecordLinesArePassedOver) {
 
 // A last line cut by a crash: passed over when it lacks fields; a bare LF or
 // a missing line end still ends a complete line.
-TEST_F(LogReaderTest, LineEnds) {
+TEST_F(CAutoData4PTest, LineEnds) {
   const struct {
     const char* name;
     QByteArray tail;
@@ -223,7 +223,7 @@ TEST_F(LogReaderTest, LineEnds) {
 // and the matrix the caller keeps stays as it was. Nothing is followed or waited on:
 // a link, even to a log, is refused, and a pipe without a writer is
 // refused at once.
-TEST_F(LogReaderTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
+TEST_F(CAutoData4PTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
   const QString subfolder = m_dir.filePath("folder.txt");
   ASSERT_TRUE(QDir().mkdir(subfolder));
   ASSERT_TRUE(QFile::link(write(logLines(4), "240305.txt"), m_dir.filePath("link.txt")));
@@ -259,7 +259,7 @@ TEST_F(LogReaderTest, UnreadableFilesRaiseAnErrorThatSaysWhy) {
 // (Windows takes no ':' in a file name.)
 // The path names a file and nothing else: a name that begins with ':' is a
 // file in the current folder, not one of the program's resources.
-TEST_F(LogReaderTest, PathIsAPlainFileName) {
+TEST_F(CAutoData4PTest, PathIsAPlainFileName) {
   ASSERT_TRUE(writeFile(m_dir.path() + "/:day.txt", logLines(3)));
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
@@ -273,7 +273,7 @@ TEST_F(LogReaderTest, PathIsAPlainFileName) {
 
 // A file is read in pieces; lines across the pieces' borders, a first line
 // and a data line longer than a piece read as from the whole bytes.
-TEST_F(LogReaderTest, FileReadsAsItsBytes) {
+TEST_F(CAutoData4PTest, FileReadsAsItsBytes) {
   const QByteArray longText(3 << 20, 'x');
   const struct {
     const char* name;
@@ -292,7 +292,7 @@ TEST_F(LogReaderTest, FileReadsAsItsBytes) {
   }
 }
 
-TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
+TEST(CAutoData4PBytes, ColumnCountDecidesTheFields) {
   const QByteArray bytes = "\"Time\",\"V01\",\"V02\"\r\n\"08:15\",7,8\r\n\"08:16\",9\r\n";
   const GrafData two = CAutoData4P::parse(bytes, 2);
   ASSERT_EQ(two.rowCount(), 2);
@@ -307,7 +307,7 @@ TEST(LogReaderBytes, ColumnCountDecidesTheFields) {
 // The first line is a row when it is a record line, as any later line is;
 // anything else there (column names, a line cut by a crash, garbage) is
 // passed over and hides nothing after it. The fast path and the rules agree.
-TEST_F(LogReaderTest, FirstLineIsARowWhenItIsARecordLine) {
+TEST_F(CAutoData4PTest, FirstLineIsARowWhenItIsARecordLine) {
   const struct {
     const char* name;
     QByteArray firstLine;
@@ -340,7 +340,7 @@ TEST_F(LogReaderTest, FirstLineIsARowWhenItIsARecordLine) {
 
 // A line longer than a record line can be (the record reader's bound, its
 // line end not counted) is passed over; one of that length is a row.
-TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
+TEST_F(CAutoData4PTest, LinesAreBoundLikeRecordLines) {
   const QByteArray values = ",7,8,9,10";
   auto lineOf = [&](qsizetype bytes) {
     return '"' + QByteArray(bytes - values.size() - 2, 'a') + '"' + values;
@@ -376,7 +376,7 @@ TEST_F(LogReaderTest, LinesAreBoundLikeRecordLines) {
 // gives back what the lines did not fill: a file of blank lines with two
 // data rows keeps the memory of three rows, while a day of rows keeps about
 // what its rows take.
-TEST_F(LogReaderTest, MatrixKeepsNoMoreThanItsRows) {
+TEST_F(CAutoData4PTest, MatrixKeepsNoMoreThanItsRows) {
   constexpr qsizetype RowBytes = ColCount * sizeof(float) + 6;  // values, text offset and length
   const struct {
     const char* name;
@@ -416,7 +416,7 @@ private:
 
 // Inside a line too long to be a record line, the reader asks where the
 // stored bytes go on and jumps there; the rows are those of a plain read.
-TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
+TEST_F(CAutoData4PTest, HolesInAnEndlessLineAreJumpedOver) {
   constexpr qint64 Zeros = 8 << 20;
   const QByteArray bytes = logLines(2) + QByteArray(Zeros, '\0') + "\r\n" + logLines(2, 5);
   const QString path = write(bytes);
@@ -437,7 +437,7 @@ TEST_F(LogReaderTest, HolesInAnEndlessLineAreJumpedOver) {
 #ifdef Q_OS_LINUX
 // A sparse file of zeros (a line without end) before the day's lines is
 // passed over piece by piece: the read never holds it whole.
-TEST_F(LogReaderTest, EndlessLineIsNotHeldInMemory) {
+TEST_F(CAutoData4PTest, EndlessLineIsNotHeldInMemory) {
   constexpr qint64 SparseBytes = qint64(256) << 20;
   const QString path = m_dir.filePath("sparse.txt");
   {

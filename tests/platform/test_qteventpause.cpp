@@ -1,7 +1,6 @@
 #include "panel/panellink.h"
 #include "panel/panelsetup.h"
 #include "platform/qteventpause.h"
-#include "platform/qttimer.h"
 #include "print/printfakes.h"
 #include "print/printjob.h"
 #include "testsupport/fakes.h"
@@ -20,17 +19,6 @@ TEST(QtEventPause, HandlesTimersThatFallDueInsideAndRunsItsTime) {
   QTimer::singleShot(10, [&] { fired = true; });
   EXPECT_EQ(QtEventPause().pause(50), EventPause::End::Elapsed);
   EXPECT_TRUE(fired);
-}
-
-TEST(QtTimer, ATimerFiresItsHandlerInsideAPause) {
-  QtTimer timer(10, true);
-  int ticks = 0;
-  QObject::connect(&timer, &Timer::timeout, &timer, [&] { ++ticks; });
-  timer.start();
-  EXPECT_TRUE(timer.isActive());
-  EXPECT_EQ(QtEventPause().pause(50), EventPause::End::Elapsed);
-  EXPECT_EQ(ticks, 1);  // one-shot: once only
-  EXPECT_FALSE(timer.isActive());
 }
 
 // The program's event loop with a main window shown: a handler runs in it,
@@ -94,7 +82,8 @@ TEST_F(ClosingInAPause, ThePauseEndsAsClosingAndSoDoesEveryLaterOne) {
 TEST_F(ClosingInAPause, APrintJobClosedInItsPausePrintsNoPage) {
   QStringList events;
   FakePrintView view(events);
-  FakePagePrinter printer(events, view);
+  FakePagePrinter printer;
+  PrintedPages printed(events, view, printer);
   FakeClock clock;
   QtEventPause pause;
   PrintJob job(view, printer, clock, pause);
@@ -107,7 +96,7 @@ TEST_F(ClosingInAPause, APrintJobClosedInItsPausePrintsNoPage) {
                           }));
   EXPECT_EQ(outcome, PrintJob::Outcome::Closing);
   EXPECT_FALSE(events.contains(QStringLiteral("print"))) << events.join(' ').toStdString();
-  EXPECT_TRUE(printer.printedHeaders.isEmpty());
+  EXPECT_TRUE(printed.headers.isEmpty());
   EXPECT_FALSE(job.isRunning());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qttimer.h"
 
+#include "platform/qteventpause.h"
 #include "testsupport/waituntil.h"
 
 #include <QObject>
@@ -7,6 +8,17 @@
 #include <memory>
 
 namespace {
+
+TEST(QtTimer, ATimerFiresItsHandlerInsideAPause) {
+  QtTimer timer(10, true);
+  int ticks = 0;
+  QObject::connect(&timer, &Timer::timeout, &timer, [&] { ++ticks; });
+  timer.start();
+  EXPECT_TRUE(timer.isActive());
+  EXPECT_EQ(QtEventPause().pause(50), EventPause::End::Elapsed);
+  EXPECT_EQ(ticks, 1);  // one-shot: once only
+  EXPECT_FALSE(timer.isActive());
+}
 
 // Every listener hears each tick; one that is destroyed is disconnected
 // with it, and the others go on hearing.

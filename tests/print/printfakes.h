@@ -1,9 +1,9 @@
 #pragma once
 
 #include "print/autoprintflag.h"
-#include "print/pageprinter.h"
 #include "print/printjob.h"
 #include "print/printviewcontrol.h"
+#include "testsupport/fakes.h"
 
 #include <QDateTime>
 #include <QList>
@@ -11,10 +11,10 @@
 #include <QStringList>
 #include <functional>
 
-// Test doubles of the print view, the page printer, the settings window's
-// flag and the job's page reports. All of them write into one shared event
-// list, so a test can check the order in which the job and the requests
-// touch them.
+// Test doubles of the print view, the settings window's flag and the job's
+// page reports, and what the page printer was asked for. All of them write
+// into one shared event list, so a test can check the order in which the
+// job and the requests touch them.
 
 class FakePrintView : public PrintViewControl {
 public:
@@ -44,32 +44,24 @@ private:
   QStringList& m_events;
 };
 
-// Keeps what the view showed at the moment of printing.
-class FakePagePrinter : public PagePrinter {
+// What the view showed at each page the printer was asked for, taken through
+// the printer's onPrint, which also puts "print" in the event list.
+class PrintedPages {
 public:
-  FakePagePrinter(QStringList& events, const FakePrintView& view)
-      : m_events(events), m_view(view) {}
-  PageOutcome printPage(const QDateTime& printed) override {
-    m_events.append(QStringLiteral("print"));
-    printedHeaders.append(m_view.header);
-    printedTimes.append(printed);
-    visibleWhenPrinted = m_view.visible;
-    enabledWhenPrinted = m_view.enabled;
-    return succeed ? PageOutcome::printedOn(where) : PageOutcome::failed(failure);
+  PrintedPages(QStringList& events, const FakePrintView& view, FakePagePrinter& printer) {
+    printer.onPrint = [this, &events, &view](const QDateTime& printed) {
+      events.append(QStringLiteral("print"));
+      headers.append(view.header);
+      times.append(printed);
+      viewVisible = view.visible;
+      viewEnabled = view.enabled;
+    };
   }
-  QString pageFolder() const override { return {}; }
 
-  bool succeed = true;
-  QString where = QStringLiteral("Office");  // where a page that succeeds went
-  QString failure = QStringLiteral("printer Office failed");  // why one that fails did not
-  QStringList printedHeaders;
-  QList<QDateTime> printedTimes;  // the time of printing each page was given
-  bool visibleWhenPrinted = false;
-  bool enabledWhenPrinted = true;
-
-private:
-  QStringList& m_events;
-  const FakePrintView& m_view;
+  QStringList headers;
+  QList<QDateTime> times;  // the time of printing each page was given
+  bool viewVisible = false;  // at the last page
+  bool viewEnabled = true;
 };
 
 class FakeAutoPrintFlag : public AutoPrintFlag {

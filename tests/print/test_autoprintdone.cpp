@@ -44,7 +44,8 @@ protected:
   QStringList events;
   QString vremeAutoPrinta = QStringLiteral("06:30");
   FakePrintView view{events};
-  FakePagePrinter printer{events, view};
+  FakePagePrinter printer;
+  PrintedPages printed{events, view, printer};
   FakeClock clock;
   FakePause pause;
   FakeDialogs dialogs;
@@ -87,7 +88,7 @@ TEST_F(AutoPrintDoneTest, LivesAsLongAsTheSettingsWindowThatHoldsIt) {
     EXPECT_EQ(windows.exists, s.windowExists);
     EXPECT_EQ(windows.visible, s.windowVisible);
     EXPECT_EQ(windows.created, s.windowsCreated);
-    EXPECT_EQ(printer.printedHeaders.size(), s.pages);
+    EXPECT_EQ(printed.headers.size(), s.pages);
     EXPECT_EQ(flag.isDone(), s.done);
     EXPECT_TRUE(windows.frameEnabled) << "the check never leaves the frame disabled";
   }

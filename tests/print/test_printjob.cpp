@@ -11,7 +11,8 @@ class PrintJobTest : public ::testing::Test {
 protected:
   QStringList events;
   FakePrintView view{events};
-  FakePagePrinter printer{events, view};
+  FakePagePrinter printer;
+  PrintedPages printed{events, view, printer};
   FakeClock clock;
   FakePause pause;
   FakePageReports reports{events, view};
@@ -38,11 +39,11 @@ TEST_F(PrintJobTest, HeaderHasDateThenTimeWithOneBlank) {
   for (const HeaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     clock.set(c.printed);
-    printer.printedHeaders.clear();
+    printed.headers.clear();
     EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
-    ASSERT_EQ(printer.printedHeaders.size(), 1);
-    EXPECT_EQ(printer.printedHeaders.front().toLatin1(), QByteArray(c.header));
-    EXPECT_EQ(printer.printedTimes.last(), c.printed) << "the page is given its header's time";
+    ASSERT_EQ(printed.headers.size(), 1);
+    EXPECT_EQ(printed.headers.front().toLatin1(), QByteArray(c.header));
+    EXPECT_EQ(printed.times.last(), c.printed) << "the page is given its header's time";
   }
 }
 
@@ -53,7 +54,7 @@ TEST_F(PrintJobTest, MidnightWhileReadingTheClockGivesOneConsistentStamp) {
   // Two readings would give "05.03.2024 00:00", a stamp a day off.
   EXPECT_EQ(view.header, QStringLiteral(" Kelvora-Printing date/time: 05.03.2024 23:59"));
   // A third would name the page file by the next day.
-  EXPECT_EQ(printer.printedTimes,
+  EXPECT_EQ(printed.times,
             QList<QDateTime>({QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59, 900))}));
 }
 
@@ -63,8 +64,8 @@ TEST_F(PrintJobTest, StepsRunInOrderAndThePageIsTakenFromTheShownDisabledView) {
   EXPECT_EQ(events, QStringList({"show", "header", "disable view", "show", "pause", "print",
                                  "hide", "report"}));
   EXPECT_EQ(pause.pauses(), QList<int>({1000}));
-  EXPECT_TRUE(printer.visibleWhenPrinted);
-  EXPECT_FALSE(printer.enabledWhenPrinted);
+  EXPECT_TRUE(printed.viewVisible);
+  EXPECT_FALSE(printed.viewEnabled);
 }
 
 TEST_F(PrintJobTest, ViewIsHiddenAfterTheJobWhetherThePrintSucceededOrNot) {
@@ -109,7 +110,7 @@ TEST_F(PrintJobTest, EveryPageIsReportedDeliveredOrNotWithItsHeadersTime) {
     clock.set(read);
     clock.setOnRead([this] { clock.advanceSeconds(1); });
     printer.succeed = c.printerSucceeds;
-    printer.where = c.where;
+    printer.name = c.where;
     printer.failure = c.failure;
     reports.pages.clear();
     events.clear();
@@ -146,13 +147,13 @@ TEST_F(PrintJobTest, RequestDuringThePauseIsDroppedAndTheNextJobRunsAfresh) {
   pause.setDuring([&] { nested = job.C_PrintGraf(); });
   EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
   EXPECT_EQ(nested, PrintJob::Outcome::Busy);
-  EXPECT_EQ(printer.printedHeaders.size(), 1);
+  EXPECT_EQ(printed.headers.size(), 1);
   EXPECT_EQ(events.count(QStringLiteral("hide")), 1);
 
   pause.setDuring({});
   clock.advanceSeconds(60);
   EXPECT_EQ(job.C_PrintGraf(), PrintJob::Outcome::Printed);
-  EXPECT_EQ(printer.printedHeaders,
+  EXPECT_EQ(printed.headers,
             QStringList({" Kelvora-Printing date/time: 05.03.2024 09:07",
                          " Kelvora-Printing date/time: 05.03.2024 09:08"}));
 }

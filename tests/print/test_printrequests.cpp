@@ -9,10 +9,16 @@ namespace {
 
 class PrintRequestsTest : public ::testing::Test {
 protected:
+  PrintRequestsTest() {
+    printer.name = QStringLiteral("Office");
+    printer.failure = QStringLiteral("printer Office failed");
+  }
+
   QStringList events;
   QString vremeAutoPrinta;  // the shared VremeAutoPrinta
   FakePrintView view{events};
-  FakePagePrinter printer{events, view};
+  FakePagePrinter printer;
+  PrintedPages printed{events, view, printer};
   FakeClock clock;
   FakePause pause;
   FakeDialogs dialogs;
@@ -57,7 +63,7 @@ TEST_F(PrintRequestsTest, AutoPrintCheckPassesItsThreeTestsInOrder) {
   for (const AutoCase& c : cases) {
     SCOPED_TRACE(c.name);
     events.clear();
-    printer.printedHeaders.clear();
+    printed.headers.clear();
     flag.reads = 0;
     flag.done = c.alreadyDone;
     mainWindowEnabled = 0;
@@ -66,7 +72,7 @@ TEST_F(PrintRequestsTest, AutoPrintCheckPassesItsThreeTestsInOrder) {
     requests.AutoPrintCheck(QString::fromLatin1(c.now));
 
     EXPECT_EQ(flag.reads, c.flagRead ? 1 : 0);
-    EXPECT_EQ(printer.printedHeaders.size(), c.printed ? 1 : 0);
+    EXPECT_EQ(printed.headers.size(), c.printed ? 1 : 0);
     EXPECT_EQ(flag.done, c.printed || c.alreadyDone);
     EXPECT_EQ(mainWindowEnabled, c.printed ? 1 : 0);
   }
@@ -93,7 +99,7 @@ TEST_F(PrintRequestsTest, FailedAutoPrintIsMarkedDoneWithoutABox) {
   EXPECT_FALSE(view.visible);
 
   requests.AutoPrintCheck(QStringLiteral("07:01"));
-  EXPECT_EQ(printer.printedHeaders.size(), 1) << "no retry at every cycle end";
+  EXPECT_EQ(printed.headers.size(), 1) << "no retry at every cycle end";
 }
 
 // Where the page went, or that it went nowhere, is reported for a print on
@@ -151,13 +157,13 @@ TEST_F(PrintRequestsTest, AutoPrintDroppedByARunningJobIsLeftForTheNextCycleEnd)
   // The on-demand job's pause handles a sampling tick that ends the cycle.
   pause.setDuring([this] { requests.AutoPrintCheck(QStringLiteral("06:30")); });
   requests.Command2();
-  EXPECT_EQ(printer.printedHeaders.size(), 1);
+  EXPECT_EQ(printed.headers.size(), 1);
   EXPECT_FALSE(flag.done);
   EXPECT_EQ(mainWindowEnabled, 1) << "the flag read may have disabled it";
 
   pause.setDuring({});
   requests.AutoPrintCheck(QStringLiteral("06:31"));
-  EXPECT_EQ(printer.printedHeaders.size(), 2);
+  EXPECT_EQ(printed.headers.size(), 2);
   EXPECT_TRUE(flag.done);
 }
 
@@ -178,14 +184,14 @@ TEST_F(PrintRequestsTest, Command2PrintsOnlyOnYes) {
     dialogs = FakeDialogs();
     dialogs.answerYes = c.yes;
     printer.succeed = c.printerSucceeds;
-    printer.printedHeaders.clear();
+    printed.headers.clear();
     events.clear();
 
     requests.Command2();
 
     EXPECT_EQ(dialogs.asked,
               QStringList({"Kelvora MsgBox:|Do you want to print the Graph on the screen now?"}));
-    EXPECT_EQ(printer.printedHeaders.size(), c.pages);
+    EXPECT_EQ(printed.headers.size(), c.pages);
     EXPECT_EQ(dialogs.warnings.size(), c.warnings);
     EXPECT_FALSE(view.visible);
     EXPECT_EQ(events.contains(QStringLiteral("show")), c.yes);

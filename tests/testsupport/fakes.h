@@ -102,28 +102,27 @@ public:
 };
 
 // A printer that keeps no page: it counts the pages asked of it, and runs
-// onPrint at each while the print view stands as printed. A page goes to
-// the printer `name` (or into the file `name` with intoFile), or, when it
-// does not succeed, nowhere for `failure`.
-class CountingPagePrinter : public PagePrinter {
+// onPrint at each, with the page's time of printing, while the print view
+// stands as printed (what a test wants of the view it takes there). A page
+// goes to the printer `name` (or into the file `name` with intoFile), or,
+// when it does not succeed, nowhere for `failure`.
+class FakePagePrinter : public PagePrinter {
 public:
   PageOutcome printPage(const QDateTime& printed) override {
     ++pages;
-    lastPrinted = printed;
-    if (onPrint) onPrint();
+    if (onPrint) onPrint(printed);
     if (!succeed) return PageOutcome::failed(failure);
     return intoFile ? PageOutcome::keptAs(name) : PageOutcome::printedOn(name);
   }
   QString pageFolder() const override { return intoFile ? folder : QString(); }
 
   int pages = 0;
-  QDateTime lastPrinted;  // the time of printing of the last page
   bool succeed = true;
   bool intoFile = false;
   QString name = QStringLiteral("Counter");
   QString folder;  // where pages go with intoFile
   QString failure = QStringLiteral("printer Counter failed");
-  std::function<void()> onPrint;
+  std::function<void(const QDateTime& printed)> onPrint;
 };
 
 // A serial port with a scripted far end: what the program writes is kept in

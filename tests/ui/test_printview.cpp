@@ -9,7 +9,7 @@
 #include "testsupport/fakes.h"
 #include "platform/bgr.h"
 #include "ui/chartpicture.h"
-#include "ui/test_printview_pdftools.h"
+#include "testsupport/pdftools.h"
 #include "ui/twips.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
-#include "platform/pagesource.h"
-#include "platform/printeroutput.h"
 #include "platform/qtpageprinter.h"
 
-#include "testsupport/qtprinters.h"
+#include "platform/pagesource.h"
+#include "platform/printeroutput.h"
 #include "print/printfakes.h"
 #include "print/printjob.h"
 #include "print/printrequests.h"
 #include "testsupport/fakes.h"
 #include "testsupport/filesizelimit.h"
-#include "ui/test_printview_pdftools.h"
+#include "testsupport/pdftools.h"
+#include "testsupport/qtprinters.h"
 
 #include <QDir>
 #include <QFile>
