@@ -48,10 +48,6 @@ public:
 
   GraphView(Chart& screen, Chart& print, Dialogs& dialogs, QObject* parent = nullptr);
 
-  // The rows of the file loaded last: what both charts were given and what
-  // the scroll window cuts from.
-  const GrafData& grafData() const { return m_grafData; }
-
   // Hidden labels of the window.
   const QString& LabelGrafSet2() const { return m_labelGrafSet2; }  // "4": the value columns
   const QString& Label1() const { return m_label1; }  // start folder of the open dialog
@@ -126,7 +122,7 @@ private:
   void showLoaded(const GrafData& data);
   void showEmpty();  // the charts of a file without rows
 
-  GrafData m_grafData;
+  GrafData m_grafData;  // the rows of the file loaded last, which the scroll window cuts from
   Chart& m_screen;
   Chart& m_print;
   Dialogs& m_dialogs;

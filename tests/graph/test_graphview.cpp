@@ -72,7 +72,6 @@ TEST_F(GraphViewTest, LiveRefreshLoadsBothCharts) {
   EXPECT_EQ(m_print.rowCount(), 6);
   EXPECT_EQ(m_view.GrafRows(), 6);
   EXPECT_EQ(m_screen.data(), m_print.data());
-  EXPECT_EQ(m_view.grafData(), m_screen.data());
   EXPECT_EQ(m_screen.labels()[4], rowLabel(4));
   ASSERT_EQ(printLabel.size(), 1);
   EXPECT_EQ(printLabel[0][0].toString(), " File:" + path);
@@ -248,7 +247,6 @@ TEST_F(GraphViewTest, AFileShowsItsOwnRowsFromItsFirstLine) {
       EXPECT_EQ(m_screen.rowCount(), c.rows);
       EXPECT_EQ(m_print.rowCount(), c.rows);
       EXPECT_EQ(m_view.GrafRows(), c.rows);
-      EXPECT_EQ(m_screen.data(), m_view.grafData());
       if (c.rows > 0) {
         EXPECT_EQ(m_screen.labels()[0], rowLabel(0));
       }
@@ -283,9 +281,12 @@ TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
     EXPECT_EQ(m_view.LabelGrafSet3(), today);
     EXPECT_EQ(m_screen.dataSets, 1);
     EXPECT_EQ(m_print.dataSets, 1);
-    EXPECT_EQ(m_view.grafData().rowCount(), 5);
     EXPECT_EQ(printLabel.size(), 0);
   }
+  // The scroll window still cuts today's rows.
+  m_view.HScroll1_Change(1);
+  EXPECT_EQ(m_screen.labels().front(), rowLabel(1));
+  EXPECT_EQ(m_screen.rowCount(), 3);
 }
 
 // A window scrolled across an outage is told the day's usual spacing, so
@@ -546,7 +547,6 @@ protected:
     const GrafData first = HeldDay().GetGraf1(dayFile(), 4);
     EXPECT_EQ(m_screen.data(), first) << "screen";
     EXPECT_EQ(m_print.data(), HeldDay().GetGraf1(dayFile(), 4)) << "page";
-    EXPECT_EQ(m_view.grafData(), first);
     const std::optional<FileIdentity> version = identityOf(nativePath(dayFile()));
     ASSERT_TRUE(version.has_value());
     const std::optional<GrafData> web = m_view.shownRows().rowsOf(*version, 4);
