@@ -15,11 +15,14 @@ struct BasicSettingsValues {
   QString& Naziv4;
 };
 
-// The program's shared state, one instance for the whole run. Texts start
-// empty and numbers at zero; the comments name who writes each value. Each
-// class is handed the fields it uses, not the whole.
+// The program's shared state, one instance for the whole run: the basic
+// settings in use, written only by their load (BasicSettings) and the
+// settings window's save (SettingsEditor). Texts start empty and numbers at
+// zero. Each class is handed the fields it uses, not the whole; what has one
+// writer elsewhere lives with that writer (the tick count in SamplingCycle,
+// the rows shown in GraphView).
 struct Module1 {
-  qint16 STime = 0;           // sampling pause in seconds; 0 stops sampling (settings)
+  qint16 STime = 0;           // sampling pause in seconds; 0 stops sampling
   QString VremeAutoPrinta;    // time of the automatic print, "hh:mm", or empty for none
   std::array<QString, 5> LegendaGraf;  // legend text per graph window; only [1] is used
   QString Naziv1, Naziv2, Naziv3, Naziv4;  // the operator's labels of V01..V04
