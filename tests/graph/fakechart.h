@@ -3,6 +3,8 @@
 #include "graph/chart.h"
 
 #include <limits>
+#include <new>
+#include <utility>
 #include <vector>
 
 // A chart that keeps what it was given, as the chart component does: the
@@ -10,6 +12,7 @@
 class FakeChart : public Chart {
 public:
   void setData(const GrafData& data) override {
+    if (std::exchange(outOfMemoryOnce, false)) throw std::bad_alloc();
     m_data = data;
     ++dataSets;
   }
@@ -34,6 +37,7 @@ public:
   int dataSets = 0;
   double usualSpacing = 0;  // the spacing of the last window set
   int rowCountSets = 0;
+  bool outOfMemoryOnce = false;  // the next setData finds no memory for its points
 
 private:
   GrafData m_data;

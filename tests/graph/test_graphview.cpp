@@ -257,6 +257,41 @@ TEST_F(GraphViewTest, AFileShowsItsOwnRowsFromItsFirstLine) {
   }
 }
 
+// Charts whose points do not fit in the memory left are told as a file too
+// big for it, and sampling goes on: the charts keep the rows of the file they
+// showed, and a new day's file shows none rather than the day before's.
+TEST_F(GraphViewTest, ChartsThatRunOutOfMemoryAreToldAsAFileTooBig) {
+  enum class Load { Saved, RefreshSameFile, RefreshNewFile };
+  const struct {
+    const char* name;
+    Load load;
+    int rowsAfter;  // on the screen chart
+  } cases[] = {{"a saved file opened", Load::Saved, 5},
+               {"the file shown refreshed", Load::RefreshSameFile, 5},
+               {"a new day's file refreshed", Load::RefreshNewFile, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString shown = logFile(5, QString::fromLatin1(c.name) + ".txt");
+    liveRefresh(shown);
+    const QString other = logFile(7, QString::fromLatin1(c.name) + " other.txt");
+    QSignalSpy unreadable(&m_view, &GraphView::fileUnreadable);
+    m_screen.outOfMemoryOnce = true;
+    QString loaded = other;
+    if (c.load == Load::Saved) {
+      m_dialogs.fileToOpen = other;
+      EXPECT_NO_THROW(m_view.C_GrafUpias());
+    } else {
+      if (c.load == Load::RefreshSameFile) loaded = shown;
+      EXPECT_NO_THROW(liveRefresh(loaded));
+    }
+    ASSERT_EQ(unreadable.size(), 1);
+    EXPECT_EQ(unreadable[0][0].toString(), loaded);
+    EXPECT_EQ(unreadable[0][1].toString(), QStringLiteral("too big for the memory left"));
+    EXPECT_EQ(m_view.LabelGrafSet3(), loaded);
+    EXPECT_EQ(m_screen.rowCount(), c.rowsAfter);
+  }
+}
+
 // A chosen file that cannot be read leaves the charts, the print view and the
 // path shown as they were, and the operator is told.
 TEST_F(GraphViewTest, UnreadableSavedFileChangesNothingAndIsReported) {
