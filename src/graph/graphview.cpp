@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace {
 const QString OpenTitle = QStringLiteral("Open");
@@ -46,9 +47,17 @@ void GraphView::followLog(const LogWrite& write) {
   followDay(write.startFolder, write.logFile);
 }
 
-GrafData GraphView::readShown() {
-  m_grafData = m_held.GetGraf1(m_labelGrafSet3, m_colCount);
-  return m_grafData;
+// Not a log, or too big for the memory left: either way the operator is
+// told, and the caller keeps what it shows.
+std::optional<GrafData> GraphView::readOrTell(const QString& path) {
+  try {
+    return m_held.GetGraf1(path, m_colCount);
+  } catch (const GrafReadError& failure) {
+    emit fileUnreadable(path, QString::fromUtf8(failure.what()));
+  } catch (const std::bad_alloc&) {
+    emit fileUnreadable(path, TooBig);
+  }
+  return std::nullopt;
 }
 
 void GraphView::showLoaded(const GrafData& data) {
@@ -61,7 +70,29 @@ void GraphView::showLoaded(const GrafData& data) {
   emit printFileLabelChanged(PrintFilePrefix + m_labelGrafSet3);
 }
 
-void GraphView::LoadGraf() { showLoaded(readShown()); }
+// The charts' points did not fit in the memory left: the operator is told,
+// as of a file that cannot be read.
+bool GraphView::showOrTell(const GrafData& rows) {
+  try {
+    showLoaded(rows);
+    return true;
+  } catch (const std::bad_alloc&) {
+    emit fileUnreadable(m_labelGrafSet3, TooBig);
+    return false;
+  }
+}
+
+// Runs after every log line, inside the serial receive event: a file that
+// cannot be read now is read again after the next line, and no message box
+// may interrupt an unattended program; the strip tells.
+void GraphView::LoadGraf() {
+  const std::optional<GrafData> rows = readOrTell(m_labelGrafSet3);
+  if (rows) {
+    m_grafData = *rows;
+    if (showOrTell(*rows)) return;
+  }
+  if (m_loadedFile != m_labelGrafSet3) showEmpty();
+}
 
 void GraphView::setRefreshTimer(Timer& timer) {
   m_refreshTimer = &timer;
@@ -80,23 +111,9 @@ void GraphView::C_GrafUpisTrenutni() {
   refreshNow();
 }
 
-// Runs after every log line, inside the serial receive event: a file that
-// cannot be read now is read again after the next line, and no message box
-// may interrupt an unattended program; the strip tells.
 void GraphView::refreshNow() {
-  try {
-    LoadGraf();
-  } catch (const GrafReadError& failure) {
-    refreshFailed(QString::fromUtf8(failure.what()));
-  } catch (const std::bad_alloc&) {
-    refreshFailed(TooBig);
-  }
+  LoadGraf();
   if (m_refreshTimer) m_refreshTimer->start();
-}
-
-void GraphView::refreshFailed(const QString& problem) {
-  emit fileUnreadable(m_labelGrafSet3, problem);
-  if (m_loadedFile != m_labelGrafSet3) showEmpty();
 }
 
 void GraphView::showEmpty() {
@@ -115,27 +132,11 @@ void GraphView::C_GrafUpias() {
 
   // Read before anything changes, so that a file that cannot be read leaves
   // the charts, the print view and the path shown as they were.
-  GrafData data;
-  // Not a log, or too big for the memory left: either way the operator is
-  // told and the charts stay as they were.
-  try {
-    data = m_held.GetGraf1(fileName, m_colCount);
-  } catch (const GrafReadError& failure) {
-    emit fileUnreadable(fileName, QString::fromUtf8(failure.what()));
-    return;
-  } catch (const std::bad_alloc&) {
-    emit fileUnreadable(fileName, TooBig);
-    return;
-  }
-  m_grafData = data;
+  const std::optional<GrafData> rows = readOrTell(fileName);
+  if (!rows) return;
+  m_grafData = *rows;
   setLabelGrafSet3(fileName);
-  try {
-    showLoaded(data);
-  } catch (const std::bad_alloc&) {
-    // The charts' points did not fit in the memory left: the operator is
-    // told, as of a file that cannot be read.
-    emit fileUnreadable(fileName, TooBig);
-  }
+  showOrTell(*rows);
 }
 
 // The range follows the rows loaded and the window size: a file no longer

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class Chart;
 class Dialogs;
@@ -62,8 +63,9 @@ public:
   int hScrollMaximum() const { return m_hMaximum; }
   int vScrollValue() const { return m_vValue; }
 
-  // Loads both charts from LabelGrafSet3. Throws GrafReadError when the file
-  // cannot be read; nothing changes then.
+  // Loads both charts from LabelGrafSet3. A file that cannot be read is
+  // reported through fileUnreadable; the charts then keep the rows of the
+  // file they show, and of another file show none.
   void LoadGraf();
 
   // A zero-interval one-shot timer: its tick is the event loop's next free
@@ -116,9 +118,11 @@ signals:
 
 private:
   void refreshNow();
-  void refreshFailed(const QString& problem);  // the strip told; a new file shows no rows
   void followRows();  // HScroll1's range after a load, a scroll or a new window size
-  GrafData readShown();
+  // The rows of the file at path, or none when it cannot be read (told).
+  std::optional<GrafData> readOrTell(const QString& path);
+  // Whether both charts took the rows (a failure is told).
+  bool showOrTell(const GrafData& rows);
   void showLoaded(const GrafData& data);
   void showEmpty();  // the charts of a file without rows
 
