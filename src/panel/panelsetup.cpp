@@ -127,7 +127,7 @@ void PanelSetup::retryOpening() {
 void PanelSetup::setPortState(PortState state) {
   if (state == m_portState) return;
   m_portState = state;
-  emit portStateChanged(state, QStringLiteral("COM") + m_settings.Com.trimmed());
+  emit portStateChanged(state, portName());
 }
 
 // COM3, or the Com text itself where it names no port number.

@@ -85,7 +85,8 @@ signals:
   // Told at the first opening (whether it succeeds or not), and whenever
   // the state changes after: an opening, a request that finds the port
   // lost, back, or its name leading to another device; with the port's
-  // name as the operator knows it ("COM" and the number).
+  // name as the journal gives it (COM3, or the Com text where it names no
+  // port number).
   void portStateChanged(PanelSetup::PortState state, const QString& portName);
 
 private:

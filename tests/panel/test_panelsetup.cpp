@@ -467,6 +467,28 @@ TEST_F(PanelSetupTest, ARefusedDeviceIsLookedAtAgainAtEveryRequest) {
     EXPECT_EQ(states.at(i).at(1).toString(), QStringLiteral("COM") + setup.settings().Com.trimmed()) << i;
 }
 
+// The port's name goes with its state as the journal gives it: the port the
+// number opens, however the number is written.
+TEST_F(PanelSetupTest, ThePortStateNamesThePortTheNumberOpens) {
+  const struct {
+    const char* com;
+    const char* name;
+  } cases[] = {{"1", "COM1"}, {" 12 ", "COM12"}, {"03", "COM3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.com);
+    QTemporaryDir dir;
+    SetupBench b(dir.filePath(QStringLiteral("XPanel1.ini")));
+    b.port.failOpen = true;
+    b.setup.load();
+    b.port.failOpen = false;
+    QSignalSpy states(&b.setup, &PanelSetup::portStateChanged);
+    b.setup.saveClose(addressed("A", c.com));
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.last().at(0).value<PanelSetup::PortState>(), Open);
+    EXPECT_EQ(states.last().at(1).toString(), QLatin1String(c.name));
+  }
+}
+
 // ---- A port whose opening failed is tried again --------------------------
 
 // The opening fails (the adapter not yet there, another program holding the
