@@ -80,33 +80,41 @@ bool anotherCopyRuns() {
 #include <string>
 #include <windows.h>
 
-std::optional<ProgramLocation> locateRunningProgram() {
+namespace {
+
+// The full path of the program's own executable.
+std::optional<std::wstring> executablePath() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
     if (length == 0) return std::nullopt;
     if (length < buffer.size()) {
       buffer.resize(length);
-      break;
+      return buffer;
     }
     if (buffer.size() >= 32768) return std::nullopt;  // longer than any path
     buffer.resize(buffer.size() * 2);
   }
+}
+
+}  // namespace
+
+std::optional<ProgramLocation> locateRunningProgram() {
+  const std::optional<std::wstring> executable = executablePath();
+  if (!executable) return std::nullopt;
   // Kept in its native form, as the program's file names are joined with
   // the native separator and shown so.
-  const QString path = QString::fromStdWString(buffer);
+  const QString path = QString::fromStdWString(*executable);
   const qsizetype slash = path.lastIndexOf(u'\\');
   if (slash <= 0) return std::nullopt;
   return ProgramLocation::ofExecutable(path.left(slash), path.mid(slash + 1));
 }
 
 bool anotherCopyRuns() {
-  std::wstring path(32768, L'\0');
-  const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
-  if (length == 0 || length >= path.size()) return false;
-  path.resize(length);
+  const std::optional<std::wstring> path = executablePath();
+  if (!path) return false;
   // Held open, and so locked, until the program ends.
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  const HANDLE file = CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   OVERLAPPED pastTheEnd{};
