@@ -17,8 +17,9 @@ class FileInFolder;
 // Every line that is a record line becomes one row, in file order, the first
 // line too: the program writes no line of column names, and one that another
 // tool wrote is no record line, so it is passed over as any such line is. A
-// row has column 0 the text of field 0 without its quotes, columns 1..colCount the numbers of fields 1..colCount
-// (a point as decimal separator); later fields are ignored. A line is passed
+// row has column 0 the text of field 0 without its quotes, columns
+// 1..colCount the numbers of fields 1..colCount (a point as decimal
+// separator); later fields are ignored. A line is passed
 // over when it has fewer than colCount + 1 fields, a value field that is
 // neither empty nor a number, or more bytes than a record line can have
 // (LogReader::MaxLineBytes), so garbage, a line cut by a crash, a line
